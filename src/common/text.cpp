@@ -1,0 +1,63 @@
+// Bounded text helpers.
+#include "common/text.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace gantrel {
+namespace {
+
+unsigned char FoldToLower(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
+}
+
+}  // namespace
+
+std::size_t BoundedLength(const char* text, std::size_t width) {
+  std::size_t length = 0;
+  while (length < width && text[length] != '\0') ++length;
+  return length;
+}
+
+int CompareFolded(const char* a, const char* b, std::size_t width) {
+  for (std::size_t i = 0; i < width; ++i) {
+    const unsigned char ca = FoldToLower(a[i]);
+    const unsigned char cb = FoldToLower(b[i]);
+    if (ca != cb) return ca < cb ? -1 : 1;
+    if (ca == '\0') return 0;
+  }
+  return 0;
+}
+
+void CopyText(char* out, std::size_t size, const char* source, std::size_t source_width) {
+  if (size == 0) return;
+  std::size_t length = BoundedLength(source, source_width);
+  if (length > size - 1) length = size - 1;
+  std::memcpy(out, source, length);
+  out[length] = '\0';
+}
+
+void CopyCode(char* out, std::size_t width, const char* source, std::size_t source_width) {
+  const std::size_t limit = width < source_width ? width : source_width;
+  const std::size_t length = BoundedLength(source, limit);
+  std::memcpy(out, source, length);
+  std::memset(out + length, 0, width - length);
+}
+
+std::size_t FormatText(char* out, std::size_t size, const char* format, ...) {
+  if (size == 0) return 0;
+  va_list arguments;
+  va_start(arguments, format);
+  const int wanted = std::vsnprintf(out, size, format, arguments);
+  va_end(arguments);
+  if (wanted < 0) {
+    out[0] = '\0';
+    return 0;
+  }
+  const auto stored = static_cast<std::size_t>(wanted);
+  return stored < size ? stored : size - 1;
+}
+
+}  // namespace gantrel

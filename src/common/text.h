@@ -1,0 +1,36 @@
+// Bounded text helpers. Every text that comes from outside (the traffic interface, the
+// directory file, schedule files) lives in a fixed field that may lack a terminator, so
+// every read here is limited by the field's width as well as by a NUL.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/abi.h"
+
+namespace gantrel {
+
+// The length of a text in a field of `width` characters: up to the first NUL, at most width.
+std::size_t BoundedLength(const char* text, std::size_t width);
+
+// Compares at most `width` characters, stopping at the first NUL in either text, with
+// every byte folded to lower case first. Returns <0, 0 or >0 like strcmp: the bytes
+// compare as unsigned after folding, so '_' (0x5F) sorts before the letters.
+int CompareFolded(const char* a, const char* b, std::size_t width);
+
+inline bool EqualsFolded(const char* a, const char* b, std::size_t width) {
+  return CompareFolded(a, b, width) == 0;
+}
+
+// Copies the text of a `source_width` field into `out` (size bytes), cut to fit and
+// always terminated. size 0 writes nothing.
+void CopyText(char* out, std::size_t size, const char* source, std::size_t source_width);
+
+// Copies a fixed-width code: at most `width` characters of the text, the rest of the
+// `width` bytes of `out` filled with NULs, no terminator beyond the field.
+void CopyCode(char* out, std::size_t width, const char* source, std::size_t source_width);
+
+// snprintf into a fixed buffer: always terminated (size > 0), never beyond size.
+// Returns the number of characters stored, not the number the format wanted.
+std::size_t FormatText(char* out, std::size_t size, const char* format, ...) GANTREL_PRINTF(3, 4);
+
+}  // namespace gantrel

@@ -1,0 +1,47 @@
+// What a host of the module (the stand-in simulator, the module tests) needs of the
+// operating system: loading a module file and finding its exports, a top-level window
+// that answers messages, the executable path that the module will see, its timers and
+// its message boxes. On Linux these are the stand-in system's; on Windows the real ones.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace gantrel::host_platform {
+
+struct LoadedModule;
+
+// Loads the module file; null on failure with the reason in error.
+LoadedModule* LoadModule(const char* path, char* error, std::size_t error_size);
+// The address of an exported symbol, null when the module does not export it.
+void* FindModuleExport(LoadedModule* module, const char* name);
+void UnloadModule(LoadedModule* module);
+
+using WindowProcedure = std::intptr_t (*)(void* context, std::uint32_t message,
+                                          std::uintptr_t wparam, std::intptr_t lparam);
+// A top-level window of the class that the module finds by FindWindowExA.
+WindowHandle CreateHostWindow(const char* class_name, WindowProcedure procedure, void* context);
+void DestroyHostWindow(WindowHandle window);
+
+// The simulator folder as the module sees it (a Windows path ending in a backslash)
+// and the host folder that stands for it. The module's executable name becomes
+// windows_folder + executable_name.
+bool SetSimulatorFolder(const char* windows_folder, const char* host_folder,
+                        const char* executable_name);
+// The executable's name as the module will read it, for tests of odd names.
+void SetExecutablePath(const char* windows_path);
+
+// Calls each of the module's live timers once; returns how many there were.
+std::size_t FireTimers();
+// The number of timers the module has running.
+std::size_t TimerCount();
+
+// Message boxes the module has shown since the last clear.
+std::size_t MessageBoxCount();
+bool MessageBoxAt(std::size_t index, char* text, std::size_t text_size, char* caption,
+                  std::size_t caption_size, std::uint32_t* flags);
+void ClearMessageBoxes();
+
+}  // namespace gantrel::host_platform

@@ -1,0 +1,63 @@
+// Host-side system calls on Linux: dlopen for the module, the stand-in system for the
+// rest.
+#include <dlfcn.h>
+
+#include <cstdio>
+
+#include "platform/host_platform.h"
+#include "platform/standin_os.h"
+
+namespace gantrel::host_platform {
+
+LoadedModule* LoadModule(const char* path, char* error, std::size_t error_size) {
+  void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  if (!handle && error && error_size > 0) std::snprintf(error, error_size, "%s", dlerror());
+  return static_cast<LoadedModule*>(handle);
+}
+
+void* FindModuleExport(LoadedModule* module, const char* name) {
+  return module ? dlsym(module, name) : nullptr;
+}
+
+void UnloadModule(LoadedModule* module) {
+  if (module) dlclose(module);
+}
+
+WindowHandle CreateHostWindow(const char* class_name, WindowProcedure procedure, void* context) {
+  return standin::CreateWindow(class_name, procedure, context);
+}
+
+void DestroyHostWindow(WindowHandle window) { standin::DestroyWindow(window); }
+
+bool SetSimulatorFolder(const char* windows_folder, const char* host_folder,
+                        const char* executable_name) {
+  char executable[standin::kPathCapacity];
+  const int written = std::snprintf(executable, sizeof executable, "%s%s", windows_folder,
+                                    executable_name);
+  if (written < 0 || static_cast<std::size_t>(written) >= sizeof executable) return false;
+  standin::SetExecutablePath(executable);
+  standin::ClearFolderMaps();
+  return standin::MapFolder(windows_folder, host_folder);
+}
+
+void SetExecutablePath(const char* windows_path) { standin::SetExecutablePath(windows_path); }
+
+std::size_t FireTimers() { return standin::FireAllTimers(); }
+
+std::size_t TimerCount() { return standin::ListTimers(nullptr, 0); }
+
+std::size_t MessageBoxCount() { return standin::MessageBoxCount(); }
+
+bool MessageBoxAt(std::size_t index, char* text, std::size_t text_size, char* caption,
+                  std::size_t caption_size, std::uint32_t* flags) {
+  const standin::MessageBoxRecord* record = standin::MessageBoxAt(index);
+  if (!record) return false;
+  if (text && text_size) std::snprintf(text, text_size, "%s", record->text);
+  if (caption && caption_size) std::snprintf(caption, caption_size, "%s", record->caption);
+  if (flags) *flags = record->flags;
+  return true;
+}
+
+void ClearMessageBoxes() { standin::ClearMessageBoxes(); }
+
+}  // namespace gantrel::host_platform

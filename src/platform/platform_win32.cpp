@@ -1,0 +1,73 @@
+// The module's system calls on Windows: the real user32 and kernel32 calls.
+#include <windows.h>
+
+#include "platform/platform.h"
+
+namespace gantrel {
+namespace {
+
+std::uintptr_t Win32SetTimer(std::uint32_t period_ms, TimerProcedure procedure) {
+  return SetTimer(nullptr, 0, period_ms, reinterpret_cast<TIMERPROC>(procedure));
+}
+
+void Win32KillTimer(std::uintptr_t timer_id) { KillTimer(nullptr, timer_id); }
+
+void Win32MessageBox(const char* text, const char* caption, std::uint32_t flags) {
+  MessageBoxA(nullptr, text, caption, flags);
+}
+
+std::uint32_t Win32ModuleFileName(char* out, std::uint32_t size) {
+  if (!out || size == 0) return 0;
+  DWORD length = GetModuleFileNameA(nullptr, out, size);
+  // Windows XP leaves a name that fills the buffer unterminated.
+  if (length >= size) length = size - 1;
+  out[length] = '\0';
+  return length;
+}
+
+WindowHandle Win32FindWindow(const char* class_name) {
+  return FindWindowExA(nullptr, nullptr, class_name, nullptr);
+}
+
+std::intptr_t Win32SendMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wparam,
+                               std::intptr_t lparam) {
+  return SendMessageA(static_cast<HWND>(window), message, wparam, lparam);
+}
+
+PlatformFile* Win32OpenFile(const char* windows_path) {
+  HANDLE file = CreateFileA(windows_path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  return reinterpret_cast<PlatformFile*>(file);
+}
+
+std::size_t Win32ReadFile(PlatformFile* file, std::uint64_t offset, void* out, std::size_t size) {
+  HANDLE handle = reinterpret_cast<HANDLE>(file);
+  std::size_t total = 0;
+  while (total < size) {
+    OVERLAPPED position = {};
+    const std::uint64_t at = offset + total;
+    position.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
+    position.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(size - total);
+    if (!ReadFile(handle, static_cast<char*>(out) + total, want, &got, &position) || got == 0) break;
+    total += got;
+  }
+  return total;
+}
+
+void Win32CloseFile(PlatformFile* file) { CloseHandle(reinterpret_cast<HANDLE>(file)); }
+
+// Constant-initialised, so the calls are in place before any code of the module runs.
+constexpr PlatformCalls kDefaultCalls = {
+    Win32SetTimer,   Win32KillTimer,   Win32MessageBox, Win32ModuleFileName, Win32FindWindow,
+    Win32SendMessage, Win32OpenFile,   Win32ReadFile,   Win32CloseFile,
+};
+
+}  // namespace
+
+const PlatformCalls kPlatformDefaultCalls = kDefaultCalls;
+PlatformCalls g_platform_calls = kDefaultCalls;
+
+}  // namespace gantrel

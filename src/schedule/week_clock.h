@@ -1,0 +1,75 @@
+// The simulator's week clock. Every scheduled time is a WeekTime: hours since Sunday
+// 00:00 UTC as a float, normally in [0, 168). Schedule files pack their times in 16
+// bits: 13 bits of time in 1/8192 of a repeat period and a 3-bit period code.
+#pragma once
+
+#include <cstdint>
+
+namespace gantrel {
+
+using WeekTime = float;
+
+constexpr float kHoursPerWeek = 168.0f;
+constexpr float kHalfWeek = 84.0f;
+constexpr std::int32_t kPeriodUnits = 0x2000;  // 8192 units to a repeat period
+constexpr std::uint16_t kTimeMask = 0x1FFF;
+constexpr int kPeriodCodeShift = 13;
+constexpr std::uint16_t kWeeklyPeriodCode = 7;
+
+// A schedule file's packed time word.
+using ScheduleTimeWord = std::uint16_t;
+
+// Repeat period in hours by period code.
+extern const std::uint16_t RepeatPeriods[8];
+
+// Seven records of 17 bytes, Sunday first: the two-letter name at byte 0, the
+// three-letter name at byte 3 and the full name at byte 7, each NUL-terminated.
+struct WeekdayName {
+  char record[17];
+};
+extern const WeekdayName WeekdayNames[7];
+const char* TwoLetterWeekday(int weekday);
+const char* ThreeLetterWeekday(int weekday);
+
+// Offsets of the simulator's date and time on the offset server.
+constexpr std::uint32_t kOffsetLocalHour = 0x238;
+constexpr std::uint32_t kOffsetLocalMinute = 0x239;
+constexpr std::uint32_t kOffsetUtcHour = 0x23B;
+constexpr std::uint32_t kOffsetUtcMinute = 0x23C;
+constexpr std::uint32_t kOffsetDayOfYear = 0x23E;
+constexpr std::uint32_t kOffsetYear = 0x240;
+constexpr std::uint32_t kOffsetUtcMinusLocal = 0x246;
+
+// The weekday, 0 Sunday to 6 Saturday, of day `day_of_year` (1 = 1 January) of a
+// Gregorian year. Days outside the year count on into the neighbouring years (day 0 is
+// 31 December of the year before), so every pair of numbers gives one of the seven.
+int WeekdayOfDate(std::int32_t year, std::int32_t day_of_year);
+
+// The simulator's date and UTC time as a WeekTime, in one offset-server exchange. A
+// read that does not arrive leaves its value 0.
+WeekTime ReadSimWeekTime();
+
+// The simulator's local offset in whole hours, local = UTC + result; truncated, so a
+// half-hour offset loses its half hour. 0 when the read does not arrive.
+std::int16_t ReadLocalOffsetHours();
+
+// UTC minus local time, in minutes, as a number of hours to add to UTC.
+std::int16_t LocalOffsetHoursFromMinutes(std::int16_t utc_minus_local_minutes);
+
+// The WeekTime at which a 13-bit time falls in the repeat period that contains now.
+float ScheduleTimeToWeekTime(std::uint16_t time13, std::uint16_t period_code, WeekTime now);
+
+// 1 when t lies in the window from start to end on the 8192-unit circle. A window
+// whose start is not below its end runs over the end of the period: t may then lie
+// from start up to 8192 (inclusive) or from 0 up to end.
+int InScheduleWindow(std::int16_t start, std::int16_t end, std::int16_t t);
+
+// 1 when t lies strictly nearer to start than to end, going forward from start; a t
+// equal to start counts as one whole period on.
+int InFirstHalf(std::int16_t start, std::int16_t end, std::int16_t t);
+
+// 1 when now is at or past the middle between departure and arrival, each first
+// brought within half a week of now.
+int PastHalfway(WeekTime arrival, WeekTime departure, WeekTime now);
+
+}  // namespace gantrel

@@ -1,0 +1,62 @@
+#include "common/text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace gantrel {
+namespace {
+
+int Sign(int value) { return (value > 0) - (value < 0); }
+
+TEST(CompareFolded, FoldsToLowerCaseAndStopsAtTheWidthOrANul) {
+  const struct {
+    const char* a;
+    const char* b;
+    std::size_t width;
+    int sign;
+  } cases[] = {
+      {"EGLL", "egll", 4, 0},
+      {"EGLLX", "egllY", 4, 0},    // only the width counts
+      {"EGL", "EGL\0", 4, 0},      // a short code matches a NUL-padded one
+      {"EGL", "EGLL", 4, -1},
+      {"A_B", "AaB", 32, -1},      // '_' sorts before the letters once folded to lower case
+      {"Zulu", "alpha", 32, 1},
+      {"", "", 4, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    EXPECT_EQ(Sign(CompareFolded(c.a, c.b, c.width)), c.sign);
+  }
+}
+
+TEST(CopyText, StaysWithinBothTheSourceFieldAndTheDestination) {
+  const char field[4] = {'A', 'B', 'C', 'D'};  // no terminator
+  char out[8];
+  CopyText(out, sizeof out, field, sizeof field);
+  EXPECT_STREQ(out, "ABCD");
+  char small[3];
+  CopyText(small, sizeof small, "London", 32);
+  EXPECT_STREQ(small, "Lo");
+}
+
+TEST(CopyCode, PadsWithNulsAndWritesNoTerminatorBeyondTheWidth) {
+  char out[5];
+  std::memset(out, 'x', sizeof out);
+  CopyCode(out, 4, "AB", 4);
+  EXPECT_EQ(std::string(out, 5), std::string("AB\0\0x", 5));
+  CopyCode(out, 4, "EGLLXX", 6);
+  EXPECT_EQ(std::string(out, 5), std::string("EGLLx", 5));
+}
+
+TEST(FormatText, CutsToTheBufferAndReportsWhatWasStored) {
+  char out[6];
+  EXPECT_EQ(FormatText(out, sizeof out, "%s-%d", "abc", 1234), 5u);
+  EXPECT_STREQ(out, "abc-1");
+  EXPECT_EQ(FormatText(out, sizeof out, "%d", 42), 2u);
+  EXPECT_STREQ(out, "42");
+}
+
+}  // namespace
+}  // namespace gantrel

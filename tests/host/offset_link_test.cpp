@@ -1,0 +1,196 @@
+#include "host/offset_link.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/standin_os.h"
+#include "sim/offset_server.h"
+#include "tests/support/link_fixture.h"
+
+namespace gantrel {
+namespace {
+
+using OffsetLinkTest = testing::LinkTest;
+
+TEST_F(OffsetLinkTest, OpeningReadsTheIdentityAndWritesTheClientWord) {
+  CloseLink();
+  server_.ClearWrites();
+  std::uint32_t result = 99;
+  ASSERT_TRUE(OpenLink(0, &result, g_request_block, kRequestBlockSize));
+  EXPECT_EQ(result, 0u);
+  EXPECT_EQ(server_.client_word(), 0x044C);
+  ASSERT_EQ(server_.writes().size(), 1u);
+  EXPECT_EQ(server_.writes()[0].offset, 0x330Au);
+}
+
+TEST_F(OffsetLinkTest, RecordsThatExactlyFitAreTakenAndOneByteMoreIsRefused) {
+  std::vector<std::uint8_t> data(1009, 0xAB);
+  std::uint32_t result = 0;
+  std::uint8_t before[kRequestBlockSize];
+
+  std::memcpy(before, g_request_block, sizeof before);
+  EXPECT_FALSE(QueueWrite(0x4000, 1009, data.data(), &result));
+  EXPECT_EQ(result, 15u);
+  EXPECT_EQ(std::memcmp(before, g_request_block, sizeof before), 0);
+  EXPECT_FALSE(QueueRead(0x4000, 1005, data.data(), &result));
+  EXPECT_EQ(result, 15u);
+  EXPECT_EQ(std::memcmp(before, g_request_block, sizeof before), 0);
+
+  EXPECT_TRUE(QueueWrite(0x4000, 1008, data.data(), &result));
+  EXPECT_EQ(result, 0u);
+  ASSERT_TRUE(ProcessRequests(&result));
+  ASSERT_EQ(server_.writes().size(), 1u);
+  EXPECT_EQ(server_.writes()[0].bytes.size(), 1008u);
+
+  std::vector<std::uint8_t> read_back(1004, 0);
+  server_.Store(0x5000, data.data(), 1004);
+  EXPECT_TRUE(QueueRead(0x5000, 1004, read_back.data(), &result));
+  ASSERT_TRUE(ProcessRequests(&result));
+  EXPECT_EQ(read_back, std::vector<std::uint8_t>(1004, 0xAB));
+}
+
+TEST_F(OffsetLinkTest, ANullDestinationOrSizeZeroTravelsAndCopiesNothing) {
+  std::uint32_t result = 0;
+  std::uint32_t value = 0x11111111;
+  server_.StoreU32(0x6000, 0xCAFEBABE);
+  EXPECT_TRUE(QueueRead(0x6000, 4, nullptr, &result));
+  EXPECT_TRUE(QueueRead(0x6000, 0, &value, &result));
+  EXPECT_TRUE(QueueRead(0x6000, 4, &value, &result));
+  const std::uint32_t reads = server_.reads_served();
+  ASSERT_TRUE(ProcessRequests(&result));
+  EXPECT_EQ(server_.reads_served(), reads + 3);
+  EXPECT_EQ(value, 0xCAFEBABEu);  // the third read arrives after the two empty ones
+}
+
+TEST_F(OffsetLinkTest, ASecondOpenFailsAndLeavesTheLinkAsItWas) {
+  std::uint32_t result = 0;
+  EXPECT_FALSE(OpenLink(0, &result, g_request_block, kRequestBlockSize));
+  EXPECT_EQ(result, 1u);
+  std::uint32_t value = 0;
+  server_.StoreU32(0x6000, 7);
+  EXPECT_TRUE(QueueRead(0x6000, 4, &value, &result));
+  EXPECT_TRUE(ProcessRequests(&result));
+  EXPECT_EQ(value, 7u);
+}
+
+TEST_F(OffsetLinkTest, OpeningFailsForEveryWrongServer) {
+  const struct {
+    const char* name;
+    bool attached;
+    std::uint32_t version;
+    std::uint32_t simulator_word;
+    std::uint32_t requested;
+    std::uint32_t result;
+  } cases[] = {
+      {"no window", false, 0x19980005, 0xFADE0004, 0, 2},
+      {"old version", true, 0x19980004, 0xFADE0004, 0, 7},
+      {"no 0xFADE mark", true, 0x19980005, 0xFEED0004, 0, 7},
+      {"another simulator", true, 0x19980005, 0xFADE0004, 7, 8},
+      {"the requested simulator", true, 0x19980005, 0xFADE0007, 7, 0},
+      {"any simulator", true, 0x30000000, 0xFADE0009, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CloseLink();
+    if (c.attached) {
+      server_.Attach();
+    } else {
+      server_.Detach();
+    }
+    server_.set_version(c.version);
+    server_.set_simulator_word(c.simulator_word);
+    std::uint32_t result = 99;
+    EXPECT_EQ(OpenLink(c.requested, &result, g_request_block, kRequestBlockSize), c.result == 0);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(LinkIsOpen(), c.result == 0);
+    if (c.result != 0) {
+      std::uint32_t after = 0;
+      EXPECT_FALSE(QueueRead(0x238, 1, nullptr, &after));
+      EXPECT_EQ(after, 9u);
+    }
+  }
+}
+
+TEST_F(OffsetLinkTest, RefusesAMissingOrTooSmallBuffer) {
+  CloseLink();
+  std::uint32_t result = 0;
+  std::uint8_t small[31];
+  EXPECT_FALSE(OpenLink(0, &result, nullptr, 1024));
+  EXPECT_EQ(result, 6u);
+  EXPECT_FALSE(OpenLink(0, &result, small, sizeof small));
+  EXPECT_EQ(result, 6u);
+}
+
+TEST_F(OffsetLinkTest, AnAnswerOtherThanOneLeavesEveryDestinationUntouched) {
+  std::uint32_t result = 0;
+  std::uint32_t value = 0x5555;
+  server_.StoreU32(0x6000, 0x1234);
+  server_.set_answer(0);
+  EXPECT_TRUE(QueueRead(0x6000, 4, &value, &result));
+  EXPECT_FALSE(ProcessRequests(&result));
+  EXPECT_EQ(result, 13u);
+  EXPECT_EQ(value, 0x5555u);
+  // The block is empty again: nothing left to send.
+  server_.set_answer(1);
+  EXPECT_FALSE(ProcessRequests(&result));
+  EXPECT_EQ(result, 10u);
+}
+
+TEST_F(OffsetLinkTest, ClosedLinkRefusesEveryCall) {
+  CloseLink();
+  std::uint32_t result = 0;
+  std::uint32_t value = 0;
+  EXPECT_FALSE(QueueRead(0x238, 1, &value, &result));
+  EXPECT_EQ(result, 9u);
+  EXPECT_FALSE(QueueWrite(0x830, 4, &value, &result));
+  EXPECT_EQ(result, 9u);
+  EXPECT_FALSE(ProcessRequests(&result));
+  EXPECT_EQ(result, 9u);
+}
+
+// A server that rewrites the block it was handed: the walk must neither leave the
+// block nor copy more than each destination was queued with.
+std::intptr_t RewritingServer(void* context, std::uint32_t, std::uintptr_t, std::intptr_t lparam) {
+  auto* rewrite = reinterpret_cast<void (*)(std::uint8_t*)>(context);
+  rewrite(reinterpret_cast<std::uint8_t*>(lparam));
+  return 1;
+}
+
+TEST(OffsetLinkWalk, SurvivesAServerThatRewritesSizesAndKinds) {
+  using Rewrite = void (*)(std::uint8_t*);
+  const Rewrite rewrites[] = {
+      [](std::uint8_t* block) { const std::uint32_t huge = 0xFFFFFFF0u; std::memcpy(block + 8, &huge, 4); },
+      [](std::uint8_t* block) { const std::uint32_t bigger = 8; std::memcpy(block + 8, &bigger, 4); },
+      [](std::uint8_t* block) { std::memset(block, 0x01, kRequestBlockSize); },
+      [](std::uint8_t* block) { std::memset(block, 0x02, kRequestBlockSize); },
+      [](std::uint8_t* block) { const std::uint32_t write = 2; std::memcpy(block, &write, 4); },
+  };
+  for (Rewrite rewrite : rewrites) {
+    CloseLink();
+    standin::Reset();
+    // The identity exchange is answered honestly first.
+    sim::OffsetServer honest;
+    ASSERT_TRUE(honest.Attach());
+    ASSERT_TRUE(OpenLink(0, &g_link_result, g_request_block, kRequestBlockSize));
+    honest.Detach();
+    WindowHandle window = standin::CreateWindow(kServerWindowClass, RewritingServer,
+                                                reinterpret_cast<void*>(rewrite));
+    // The link keeps the window it found; make the new one sit in its place.
+    ASSERT_EQ(window, standin::FindWindow(kServerWindowClass));
+    struct Guarded {
+      std::uint32_t value;
+      std::uint32_t guard;
+    } guarded{0, 0xDEADBEEF};
+    std::uint32_t result = 0;
+    ASSERT_TRUE(QueueRead(0x238, 4, &guarded.value, &result));
+    ProcessRequests(&result);
+    EXPECT_EQ(guarded.guard, 0xDEADBEEFu);
+    CloseLink();
+    standin::DestroyWindow(window);
+  }
+}
+
+}  // namespace
+}  // namespace gantrel
