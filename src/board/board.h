@@ -1,0 +1,97 @@
+// The board: the flight rows that the board gauge shows, the airport selection list,
+// the flight information snapshot and the directory, with the module-wide settings
+// that the controls change. Both are single module-wide objects that live from the
+// module's load to its unload.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "board/flight_info.h"
+#include "directory/directory.h"
+#include "host/traffic_interface.h"
+#include "schedule/schedule_reader.h"
+
+namespace gantrel {
+
+enum BoardMode : std::uint32_t {
+  ModeArrivals = 1,
+  ModeDepartures = 2,
+  ModeEnRoute = 3,
+  ModeParked = 4,
+};
+
+enum View : std::uint32_t {
+  ViewBoard = 0,
+  ViewAirportSelect = 5,
+  ViewFlightInfo = 6,
+};
+
+enum Phase : std::int32_t {
+  PhaseNone = 0,
+  PhaseDepartureLatched = 1,
+  PhaseClimb = 10,
+  PhaseDescend = 11,
+};
+
+constexpr std::uint32_t MAX_ROWS = 500;
+constexpr std::uint32_t LINES_PER_PAGE = 10;
+constexpr double kMetresPerNauticalMile = 1852.0;
+constexpr std::uint32_t kMinRangeNm = 1;
+constexpr std::uint32_t kMaxRangeNm = 128;
+
+struct BoardState {
+  bool power = false;
+  BoardMode mode = ModeDepartures;
+  std::uint32_t range_nm = 4;
+  double range_m = 7408.0;  // range_nm x 1852, recomputed whenever range_nm changes
+  std::uint32_t page = 1;
+  View view = ViewBoard;
+  ObjectId selected_id = 0;
+  bool follow = false;
+  bool radio_tuning = false;
+  bool refresh_pending = false;
+};
+
+constexpr std::size_t kTimeTextSize = 10;
+constexpr std::size_t kFlightTextSize = 25;
+constexpr std::size_t kStatusSize = 12;
+
+struct FlightRow {
+  char origin_text[kAirportLabelSize];
+  char destination_text[kAirportLabelSize];
+  char departure_time_text[kTimeTextSize];
+  char arrival_time_text[kTimeTextSize];
+  float scheduled_departure;  // 168 added when more than 2 hours before now
+  float scheduled_arrival;
+  char flight_text[kFlightTextSize];  // "%.2s %4d" or "  VFR"
+  char airline_code[kAirlineCodeSize];
+  std::uint16_t flight_number;
+  ObjectId object_id;
+  std::int32_t phase;
+  std::uint32_t cruise_level;
+  char airline_name[kAirlineNameSize];
+  char callsign[33];
+};
+
+struct Board {
+  std::uint32_t row_count;
+  // Airports in the selection list; it holds airport_count + 1 entries, the
+  // "All flights" entry included.
+  std::int32_t airport_count;
+  FlightRow rows[MAX_ROWS];
+  AirportRecord airports[MAX_ROWS];
+  FlightInfo info;
+  Directory directory;
+  std::int32_t active_airport;  // index into airports; -1 for "All flights"
+};
+
+extern Board g_board;
+extern BoardState g_board_state;
+
+// Construction at module load: no rows, no list, the directory loaded, "All flights".
+void ConstructBoard();
+// Teardown at unload: no rows, the directory's tables released.
+void DestroyBoard();
+
+}  // namespace gantrel
