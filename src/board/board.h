@@ -94,4 +94,31 @@ void ConstructBoard();
 // Teardown at unload: no rows, the directory's tables released.
 void DestroyBoard();
 
+// Rebuilds the rows from live traffic in the current mode; nothing while the power is off.
+void Refresh();
+void SortRows();
+int CompareRows(const FlightRow& a, const FlightRow& b);
+// Pages of ten lines in the current view, at least 1.
+std::uint32_t PageCount();
+std::int32_t ActiveAirport();
+
+// Appends one row for the leg unless the active-airport filter drops it.
+void AddFlightRow(const ScheduleLeg& leg, ObjectId id, std::int16_t local_offset_hours, WeekTime now);
+// "HH:MM" and a blank, then the two-letter weekday or two blanks: 8 characters and a NUL.
+void FormatScheduleTime(char* out, std::size_t out_size, WeekTime t, std::int16_t local_offset_hours,
+                        WeekTime now);
+
+// Live status of row `row`; out holds at least kStatusSize bytes.
+void DepartureStatus(char* out, std::size_t out_size, std::uint32_t row);
+void ArrivalStatus(char* out, std::size_t out_size, std::uint32_t row);
+void EnRoutePhase(char* out, std::size_t out_size, std::uint32_t row);
+
+// The airport selection list.
+void BuildAirportList();
+int CompareListEntries(const void* a, const void* b);
+// The title of the active airport, at most 43 characters; out holds at least 44 bytes.
+void ActiveAirportTitle(char* out, std::size_t out_size);
+// A pick of line 0..9 of page `page` in the airport selection view, refresh included.
+void PickAirportListEntry(std::uint32_t line, std::uint32_t page);
+
 }  // namespace gantrel
