@@ -1,0 +1,20 @@
+// Follow mode and radio tuning: on every drawn frame of the follow gauge the user's
+// aircraft takes the selected AI aircraft's position and attitude through the offset
+// server, and its COM radio that aircraft's frequency.
+#pragma once
+
+#include <cstdint>
+
+#include "host/gauge_interface.h"
+
+namespace gantrel {
+
+// The follow gauge's callback: service code 10 tunes the radio and then follows; 17
+// sends key event 0x10173; every other code is ignored.
+void GANTREL_STDCALL FollowGaugeCallback(GaugeHeader* gauge, std::int32_t service_code,
+                                         std::uint32_t extra);
+
+// The digits of value in from_base written as digits in to_base: (2345, 10, 16) gives 0x2345.
+std::uint32_t RebaseDigits(std::uint32_t value, std::uint32_t from_base, std::uint32_t to_base);
+
+}  // namespace gantrel
