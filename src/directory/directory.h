@@ -44,11 +44,17 @@ constexpr std::size_t kAirportLabelSize = 28; // "%.3s %-23.23s" and the termina
 // Loads Gauges\Gantrel.dat below the host executable's folder. A missing or unreadable
 // file leaves both tables empty; every lookup then gives its miss text.
 void LoadDirectory(Directory* directory);
-// Loads the directory from a file given by its Windows path.
+// Loads the directory from a file given by its Windows path, releasing what the
+// directory held before (it must be empty or loaded). A file shorter than its counts
+// keeps the whole records it holds; a failed allocation leaves both tables empty.
 void LoadDirectoryFrom(Directory* directory, const char* path);
+// Releases both tables and leaves the directory empty.
 void FreeDirectory(Directory* directory);
 
+// The atc_name texts compared without regard to case (folded to lower case), up to a NUL
+// or the field's 32 characters. Takes two AirlineRecords, as qsort and bsearch pass them.
 int CompareAirlineByAtcName(const void* a, const void* b);
+// The first four characters of the icao codes compared the same way, stopping at a NUL.
 int CompareAirportByIcao(const void* a, const void* b);
 
 // "%.2s" of the airline's code, "--" on a miss. out holds at least 3 bytes.
