@@ -37,9 +37,9 @@ struct Directory {
 };
 
 constexpr char kDirectoryFileFormat[] = "%s\\Gauges\\Gantrel.dat";
-constexpr std::size_t kAirlineCodeSize = 3;   // "%.2s" and its terminator
-constexpr std::size_t kAirlineNameSize = 33;  // 32 characters and the terminator
-constexpr std::size_t kAirportLabelSize = 28; // "%.3s %-23.23s" and the terminator
+constexpr std::size_t kAirlineCodeSize = 3;    // "%.2s" and its terminator
+constexpr std::size_t kAirlineNameSize = 33;   // 32 characters and the terminator
+constexpr std::size_t kAirportLabelSize = 28;  // "%.3s %-23.23s" and the terminator
 
 // Loads Gauges\Gantrel.dat below the host executable's folder. A missing or unreadable
 // file leaves both tables empty; every lookup then gives its miss text.

@@ -24,8 +24,8 @@ std::uint16_t ReadU16(const unsigned char* bytes) {
 // own. A file that ends early keeps only the records that arrived whole, so no record
 // holds bytes that were never read. Sets *table to null and *count to 0 when none did.
 // Returns false only when the table could not be allocated.
-bool ReadTable(PlatformFile* file, std::uint64_t offset, std::size_t record_size,
-               std::size_t announced, void** table, std::int32_t* count) {
+bool ReadTable(PlatformFile* file, std::uint64_t offset, std::size_t record_size, std::size_t announced,
+               void** table, std::int32_t* count) {
   *table = nullptr;
   *count = 0;
   if (announced == 0) return true;
@@ -72,11 +72,10 @@ void LoadDirectoryFrom(Directory* directory, const char* path) {
 
   void* airlines = nullptr;
   void* airports = nullptr;
-  const bool allocated =
-      ReadTable(file, kCountsSize, sizeof(AirlineRecord), airline_count, &airlines,
-                &directory->airline_count) &&
-      ReadTable(file, airports_offset, sizeof(AirportRecord), airport_count, &airports,
-                &directory->airport_count);
+  const bool allocated = ReadTable(file, kCountsSize, sizeof(AirlineRecord), airline_count, &airlines,
+                                   &directory->airline_count) &&
+                         ReadTable(file, airports_offset, sizeof(AirportRecord), airport_count, &airports,
+                                   &directory->airport_count);
   PlatformCloseFile(file);
   directory->airlines = static_cast<AirlineRecord*>(airlines);
   directory->airports = static_cast<AirportRecord*>(airports);
@@ -87,12 +86,12 @@ void LoadDirectoryFrom(Directory* directory, const char* path) {
   }
 
   if (directory->airline_count > 0) {
-    std::qsort(directory->airlines, static_cast<std::size_t>(directory->airline_count),
-               sizeof(AirlineRecord), CompareAirlineByAtcName);
+    std::qsort(directory->airlines, static_cast<std::size_t>(directory->airline_count), sizeof(AirlineRecord),
+               CompareAirlineByAtcName);
   }
   if (directory->airport_count > 0) {
-    std::qsort(directory->airports, static_cast<std::size_t>(directory->airport_count),
-               sizeof(AirportRecord), CompareAirportByIcao);
+    std::qsort(directory->airports, static_cast<std::size_t>(directory->airport_count), sizeof(AirportRecord),
+               CompareAirportByIcao);
   }
 }
 

@@ -18,18 +18,18 @@ const AirlineRecord* FindAirline(const Directory& directory, const char* atc_air
   AirlineRecord key;
   // A name longer than the field is taken at the field's width, as a stored record holds it.
   CopyCode(key.atc_name, sizeof key.atc_name, atc_airline, sizeof key.atc_name);
-  return static_cast<const AirlineRecord*>(
-      std::bsearch(&key, directory.airlines, static_cast<std::size_t>(directory.airline_count),
-                   sizeof(AirlineRecord), CompareAirlineByAtcName));
+  return static_cast<const AirlineRecord*>(std::bsearch(&key, directory.airlines,
+                                                        static_cast<std::size_t>(directory.airline_count),
+                                                        sizeof(AirlineRecord), CompareAirlineByAtcName));
 }
 
 const AirportRecord* FindAirport(const Directory& directory, const char* icao) {
   if (directory.airport_count <= 0) return nullptr;
   AirportRecord key;
   CopyCode(key.icao, sizeof key.icao, icao, sizeof key.icao);
-  return static_cast<const AirportRecord*>(
-      std::bsearch(&key, directory.airports, static_cast<std::size_t>(directory.airport_count),
-                   sizeof(AirportRecord), CompareAirportByIcao));
+  return static_cast<const AirportRecord*>(std::bsearch(&key, directory.airports,
+                                                        static_cast<std::size_t>(directory.airport_count),
+                                                        sizeof(AirportRecord), CompareAirportByIcao));
 }
 
 }  // namespace

@@ -93,8 +93,7 @@ bool NeedsQuotes(const std::string& field) {
 
 }  // namespace
 
-bool ParseCsv(std::string_view text, std::vector<CsvRecord>* records, int* error_line,
-              std::string* problem) {
+bool ParseCsv(std::string_view text, std::vector<CsvRecord>* records, int* error_line, std::string* problem) {
   records->clear();
   CsvReader reader(text);
   while (!reader.AtEnd()) {

@@ -17,8 +17,7 @@ struct CsvRecord {
 // Splits text into records, skipping blank lines and a leading UTF-8 byte order mark.
 // False at the first malformed record, with its line in *error_line and the problem in
 // *problem; the records before it are in *records.
-bool ParseCsv(std::string_view text, std::vector<CsvRecord>* records, int* error_line,
-              std::string* problem);
+bool ParseCsv(std::string_view text, std::vector<CsvRecord>* records, int* error_line, std::string* problem);
 
 // One record as a line of CSV ending in a line feed, each field quoted when it would
 // not read back the same unquoted.

@@ -33,10 +33,8 @@ struct ColumnRule {
 constexpr char kMissingIata[] = "-";
 
 constexpr ColumnRule kAirportColumns[] = {
-    {"icao", kMaxIcao, FieldKind::kCode, true},
-    {"iata", kMaxIata, FieldKind::kIataCode, true},
-    {"city", kMaxCity, FieldKind::kText, true},
-    {"name", kMaxAirportName, FieldKind::kText, true},
+    {"icao", kMaxIcao, FieldKind::kCode, true},    {"iata", kMaxIata, FieldKind::kIataCode, true},
+    {"city", kMaxCity, FieldKind::kText, true},    {"name", kMaxAirportName, FieldKind::kText, true},
     {"extra", kMaxExtra, FieldKind::kText, false},
 };
 constexpr ColumnRule kAirlineColumns[] = {
@@ -74,7 +72,9 @@ std::string LowerAscii(std::string text) {
   return text;
 }
 
-bool IsLetterOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+bool IsLetterOrDigit(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
 
 // The first field cut in one column, and how many were cut there.
 struct CutNote {
@@ -87,9 +87,14 @@ struct CutNote {
 // One CSV file read against its column rules.
 class SourceReader {
  public:
-  SourceReader(const std::string& path, const ColumnRule* rules, std::size_t rule_count, std::size_t key_column,
-               bool cut, std::vector<std::string>* messages)
-      : path_(path), rules_(rules), rule_count_(rule_count), key_column_(key_column), cut_(cut), messages_(messages) {}
+  SourceReader(const std::string& path, const ColumnRule* rules, std::size_t rule_count,
+               std::size_t key_column, bool cut, std::vector<std::string>* messages)
+      : path_(path),
+        rules_(rules),
+        rule_count_(rule_count),
+        key_column_(key_column),
+        cut_(cut),
+        messages_(messages) {}
 
   // Reads the file's records into rows of texts in the order of the rules. False when
   // anything in the file is wrong; every problem is in the messages.
@@ -149,7 +154,8 @@ class SourceReader {
       }
     }
     for (std::size_t c = 0; c < rule_count_; ++c) {
-      if (rules_[c].required && !column_of_[c]) sound = Fail(At(header.line) + "no column " + Quoted(rules_[c].name));
+      if (rules_[c].required && !column_of_[c])
+        sound = Fail(At(header.line) + "no column " + Quoted(rules_[c].name));
     }
     return sound;
   }
@@ -195,11 +201,13 @@ class SourceReader {
     if (rule.kind != FieldKind::kText && text->empty()) return Fail(field + "is empty");
     if (rule.kind == FieldKind::kCode || rule.kind == FieldKind::kIataCode) {
       for (const char c : *text) {
-        if (!IsLetterOrDigit(c)) return Fail(field + Quoted(utf8) + " has a character other than a letter or a digit");
+        if (!IsLetterOrDigit(c))
+          return Fail(field + Quoted(utf8) + " has a character other than a letter or a digit");
       }
     }
     if (text->size() > rule.max) {
-      if (!cut_) return Fail(field + Quoted(utf8) + " is longer than " + std::to_string(rule.max) + " characters");
+      if (!cut_)
+        return Fail(field + Quoted(utf8) + " is longer than " + std::to_string(rule.max) + " characters");
       CutNote& note = cuts_[column];
       if (note.count++ == 0) {
         note.line = line;
@@ -235,7 +243,8 @@ class SourceReader {
   std::map<std::string, int> key_lines_;
 };
 
-bool CheckCount(const std::string& path, std::size_t count, const char* what, std::vector<std::string>* messages) {
+bool CheckCount(const std::string& path, std::size_t count, const char* what,
+                std::vector<std::string>* messages) {
   if (count <= kMaxDirectoryRecords) return true;
   messages->push_back(path + ": " + std::to_string(count) + " " + what + ", more than the " +
                       std::to_string(kMaxDirectoryRecords) + " a directory holds");
@@ -248,7 +257,8 @@ bool ReadAirports(const std::string& path, bool cut, std::vector<AirportEntry>* 
   const bool sound =
       SourceReader(path, kAirportColumns, kAirportColumnCount, kAirportKeyColumn, cut, messages).Read(&rows);
   for (std::vector<std::string>& row : rows) {
-    airports->push_back({std::move(row[0]), std::move(row[1]), std::move(row[2]), std::move(row[3]), std::move(row[4])});
+    airports->push_back(
+        {std::move(row[0]), std::move(row[1]), std::move(row[2]), std::move(row[3]), std::move(row[4])});
   }
   return CheckCount(path, airports->size(), "airports", messages) && sound;
 }
@@ -289,8 +299,8 @@ std::string AirportsCsv(const DirectoryData& data) {
 std::string AirlinesCsv(const DirectoryData& data) {
   std::string csv = FormatCsvLine({"code", "atc_name", "name"});
   for (const AirlineEntry& airline : data.airlines) {
-    csv += FormatCsvLine(
-        {Windows1252ToUtf8(airline.code), Windows1252ToUtf8(airline.atc_name), Windows1252ToUtf8(airline.name)});
+    csv += FormatCsvLine({Windows1252ToUtf8(airline.code), Windows1252ToUtf8(airline.atc_name),
+                          Windows1252ToUtf8(airline.name)});
   }
   return csv;
 }

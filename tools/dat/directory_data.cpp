@@ -56,8 +56,9 @@ std::string FieldText(const char (&field)[N]) {
 
 bool EncodeDirectory(const DirectoryData& data, bool cut, std::string* bytes, std::string* problem) {
   if (data.airlines.size() > kMaxDirectoryRecords || data.airports.size() > kMaxDirectoryRecords) {
-    *problem = std::to_string(data.airlines.size()) + " airlines and " + std::to_string(data.airports.size()) +
-               " airports, more than the " + std::to_string(kMaxDirectoryRecords) + " of each a directory holds";
+    *problem = std::to_string(data.airlines.size()) + " airlines and " +
+               std::to_string(data.airports.size()) + " airports, more than the " +
+               std::to_string(kMaxDirectoryRecords) + " of each a directory holds";
     return false;
   }
   std::string out;
@@ -67,7 +68,8 @@ bool EncodeDirectory(const DirectoryData& data, bool cut, std::string* bytes, st
   AppendU16(&out, data.airports.size());
   for (std::size_t i = 0; i < data.airlines.size(); ++i) {
     const AirlineEntry& entry = data.airlines[i];
-    const std::string owner = "airline " + std::to_string(i + 1) + " (" + Windows1252ToUtf8(entry.atc_name) + ")";
+    const std::string owner =
+        "airline " + std::to_string(i + 1) + " (" + Windows1252ToUtf8(entry.atc_name) + ")";
     AirlineRecord record = {};
     if (!PlaceText(entry.code, record.code, kMaxAirlineCode, cut, owner, "code", problem) ||
         !PlaceText(entry.atc_name, record.atc_name, kMaxAtcName, cut, owner, "atc_name", problem) ||
@@ -108,7 +110,8 @@ bool DecodeDirectory(const std::string& bytes, DirectoryData* data, std::string*
   data->airports.clear();
   problem->clear();
   if (bytes.size() < kCountsSize) {
-    *problem = "is not a directory file: " + std::to_string(bytes.size()) + " bytes, too short for its two counts";
+    *problem =
+        "is not a directory file: " + std::to_string(bytes.size()) + " bytes, too short for its two counts";
     return false;
   }
   const std::size_t airline_count = ReadU16(bytes, 0);
@@ -118,7 +121,8 @@ bool DecodeDirectory(const std::string& bytes, DirectoryData* data, std::string*
   for (std::size_t i = 0; i < airline_count && at + sizeof(AirlineRecord) <= bytes.size(); ++i) {
     AirlineRecord record;
     std::memcpy(&record, bytes.data() + at, sizeof record);
-    data->airlines.push_back({FieldText(record.code), FieldText(record.atc_name), FieldText(record.airline_name)});
+    data->airlines.push_back(
+        {FieldText(record.code), FieldText(record.atc_name), FieldText(record.airline_name)});
     at += sizeof record;
   }
   at = airports_at;
@@ -131,8 +135,8 @@ bool DecodeDirectory(const std::string& bytes, DirectoryData* data, std::string*
   }
   if (data->airlines.size() < airline_count || data->airports.size() < airport_count) {
     *problem = "ends inside its records: " + std::to_string(data->airlines.size()) + " of " +
-               std::to_string(airline_count) + " airlines and " + std::to_string(data->airports.size()) + " of " +
-               std::to_string(airport_count) + " airports are whole";
+               std::to_string(airline_count) + " airlines and " + std::to_string(data->airports.size()) +
+               " of " + std::to_string(airport_count) + " airports are whole";
   }
   return true;
 }

@@ -60,8 +60,8 @@ bool ReadDirectoryFile(const std::string& path, DirectoryData* data, std::string
 // Reads the two CSV files (UTF-8) into data, converting text to Windows-1252.
 // Every problem and every note (a field cut, once per column) goes into *messages as
 // "FILE:LINE: text". False, with data untouched, unless both files are sound.
-bool ReadDirectoryCsv(const std::string& airports_csv, const std::string& airlines_csv,
-                      DirectoryData* data, bool cut, std::vector<std::string>* messages);
+bool ReadDirectoryCsv(const std::string& airports_csv, const std::string& airlines_csv, DirectoryData* data,
+                      bool cut, std::vector<std::string>* messages);
 
 // The airports and the airlines as CSV text in UTF-8, header line first, in the columns
 // ReadDirectoryCsv reads.

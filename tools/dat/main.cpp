@@ -43,7 +43,8 @@ struct Options {
   std::vector<std::string> operands;
 };
 
-bool ParseOptions(int argc, char** argv, bool allow_cut, bool allow_output, Options* options, std::string* problem) {
+bool ParseOptions(int argc, char** argv, bool allow_cut, bool allow_output, Options* options,
+                  std::string* problem) {
   for (int i = 2; i < argc; ++i) {
     const std::string word = argv[i];
     std::string* value = nullptr;
@@ -92,7 +93,8 @@ bool WriteText(const std::string& path, const std::string& text, int* status) {
 
 int Dump(const Options& options) {
   if (options.operands.size() != 1) return Usage("dump needs one directory file");
-  if (options.airports.empty() && options.airlines.empty()) return Usage("dump needs --airports or --airlines");
+  if (options.airports.empty() && options.airlines.empty())
+    return Usage("dump needs --airports or --airlines");
   DirectoryData data;
   std::string error;
   const bool read = ReadDirectoryFile(options.operands[0], &data, &error);
@@ -139,8 +141,8 @@ int Airline(const Options& options) {
   AirlineCodeFor(directory, code, sizeof code, atc_name.c_str());
   AirlineNameFor(directory, name, sizeof name, atc_name.c_str());
   FreeDirectory(&directory);
-  std::cout << "code=" << Windows1252ToUtf8(code) << " name=" << Windows1252ToUtf8(WithoutTrailingBlanks(name))
-            << "\n";
+  std::cout << "code=" << Windows1252ToUtf8(code)
+            << " name=" << Windows1252ToUtf8(WithoutTrailingBlanks(name)) << "\n";
   return 0;
 }
 
@@ -162,8 +164,8 @@ int Airport(const Options& options) {
   AirportRecordFor(directory, &record, icao.c_str());
   FreeDirectory(&directory);
   std::cout << "label=" << Windows1252ToUtf8(label) << " record=" << FieldText(record.icao) << "|"
-            << FieldText(record.iata) << "|" << FieldText(record.city) << "|" << FieldText(record.airport_name)
-            << "|" << FieldText(record.extra_text) << "\n";
+            << FieldText(record.iata) << "|" << FieldText(record.city) << "|"
+            << FieldText(record.airport_name) << "|" << FieldText(record.extra_text) << "\n";
   return 0;
 }
 
