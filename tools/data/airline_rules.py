@@ -3,10 +3,10 @@ airlines with a radio callsign (the "ATC AIRLINE" text the simulator reports, tr
 upper-cased) and a two-character airline code, shifted records mended, and one airline
 kept for each callsign and each code."""
 
-import math
 import re
 
 from report import Report
+from sources import record_id
 from text_rules import clean_text, is_missing, shorten
 
 CODE_WIDTH = 2
@@ -70,13 +70,6 @@ def _text(value, report):
     for change in changes:
         report.count(change)
     return text or None
-
-
-def _record_id(record):
-    try:
-        return int(record.get("id"))
-    except (TypeError, ValueError):
-        return math.inf
 
 
 def _mend_shift(record, report):
@@ -159,7 +152,7 @@ def select_airlines(records, report):
             "name": name,
             "has_icao": has_icao,
             "cargo": bool(_CARGO.search(name) or _CARGO.search(callsign)),
-            "id": _record_id(record),
+            "id": record_id(record),
         })
 
     kept = []

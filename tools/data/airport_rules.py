@@ -6,6 +6,7 @@ import math
 import re
 
 from report import Report
+from sources import record_id
 from text_rules import clean_text, is_missing, shorten
 
 # Characters a text may hold in the directory file, its terminator left out.
@@ -104,13 +105,6 @@ def _fit(text, width, field, report):
     return fitted
 
 
-def _record_id(record):
-    try:
-        return int(record.get("id"))
-    except (TypeError, ValueError):
-        return math.inf
-
-
 def _elevation(record, report):
     value = record.get("altitude")
     if isinstance(value, bool) or is_missing(value):
@@ -136,7 +130,7 @@ def select_airports(records, report):
             if is_missing(record.get(field)):
                 report.count("missing " + field)
     # Older records first, so that of two records with one ICAO code the older stays.
-    for record in sorted(records, key=_record_id):
+    for record in sorted(records, key=record_id):
         icao = _code(record, "icao", report)
         if icao is None:
             report.count("no icao")

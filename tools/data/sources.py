@@ -4,6 +4,7 @@ the packages' data files are read; nothing of theirs is run."""
 
 import hashlib
 import json
+import math
 import os
 import tarfile
 
@@ -75,3 +76,12 @@ def read_records(path, package):
     if not isinstance(records, list) or not all(isinstance(r, dict) for r in records):
         raise SourceError("%s: %s is not a list of records" % (name, package.member))
     return records
+
+
+def record_id(record):
+    """The OpenFlights id of a record, lower for records added earlier; a record without
+    a number sorts last."""
+    try:
+        return int(record.get("id"))
+    except (TypeError, ValueError):
+        return math.inf

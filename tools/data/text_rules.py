@@ -62,6 +62,7 @@ _TRAILING_PUNCTUATION = " ,;:&(\"" + _BREAKS
 # otherwise one long word is cut where the field ends.
 _BREAK_CUT_SHARE = 1 / 2
 
+
 def is_missing(value):
     """True for an absent value and for the texts OpenFlights uses to mean none."""
     if value is None:
@@ -121,10 +122,10 @@ def _cut_at_break(text, width):
         if last_break >= width * _BREAK_CUT_SHARE:
             head = head[:last_break]
     # A quotation or a parenthesis the cut left open goes with its opening mark.
-    for opening, closing in (('"', '"'), ("(", ")")):
-        opened = head.count(opening) - (head.count(closing) if closing != opening else 0)
-        if (opened % 2 if closing == opening else opened) > 0:
-            head = head[:head.rfind(opening)]
+    if head.count('"') % 2:
+        head = head[:head.rfind('"')]
+    if head.count("(") > head.count(")"):
+        head = head[:head.rfind("(")]
     head = head.rstrip(_TRAILING_PUNCTUATION)
     words = head.split(" ")
     while len(words) > 1 and words[-1].lower() in _DANGLING_WORDS:
