@@ -1,6 +1,7 @@
 // PE file reader for the checks of the Windows module.
 #include "tests/support/pe_file.h"
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -31,11 +32,14 @@ std::uint32_t U32(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
   return value;
 }
 
-// A UTF-16 text of ASCII characters as it stands in a version resource.
-std::string Utf16At(const std::vector<std::uint8_t>& data, std::size_t offset, std::size_t* end) {
+// A UTF-16 text of ASCII characters as it stands in a version resource: up to its
+// terminating NUL, and never more than max_units units (a value's length need not
+// count a terminator, and the next record follows right after it).
+std::string Utf16At(const std::vector<std::uint8_t>& data, std::size_t offset, std::size_t* end,
+                    std::size_t max_units = SIZE_MAX) {
   std::string text;
   std::size_t at = offset;
-  while (at + 1 < data.size()) {
+  for (std::size_t units = 0; units < max_units && at + 1 < data.size(); ++units) {
     const std::uint16_t unit = U16(data, at);
     at += 2;
     if (unit == 0) break;
@@ -198,6 +202,7 @@ std::optional<PeVersionInfo> PeFile::ParseVersion(const std::vector<std::uint8_t
   info.flags = U32(data, at + 28);
   info.os = U32(data, at + 32);
   info.file_type = U32(data, at + 36);
+  info.file_subtype = U32(data, at + 40);
   at = Align4(at + 52);
   const std::size_t total = U16(data, 0);
   while (at + 6 < total && at + 6 < data.size()) {
@@ -219,7 +224,7 @@ std::optional<PeVersionInfo> PeFile::ParseVersion(const std::vector<std::uint8_t
         std::size_t value_at = 0;
         const std::string name = Utf16At(data, string_at + 6, &value_at);
         value_at = Align4(value_at);
-        info.strings[name] = value_length ? Utf16At(data, value_at, nullptr) : std::string();
+        info.strings[name] = Utf16At(data, value_at, nullptr, value_length);
         string_at = Align4(string_at + string_length);
       }
     } else if (key == "VarFileInfo") {

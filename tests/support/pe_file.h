@@ -26,6 +26,7 @@ struct PeVersionInfo {
   std::uint32_t flags;
   std::uint32_t os;
   std::uint32_t file_type;
+  std::uint32_t file_subtype;
   std::string translation_block;  // "040904B0"
   std::map<std::string, std::string> strings;
   std::vector<std::uint32_t> translations;  // language | code page << 16
