@@ -230,6 +230,51 @@ TEST_F(PanelBitmapsTest, LampsThatAreOffAreOneGreyDistinctFromTheFace) {
   }
 }
 
+// The lamp at the middle of an area: every pixel off the face that joins it side by
+// side, rim and lettering included.
+Box LampAround(const PanelBitmap& bitmap, const Box& area) {
+  std::vector<bool> seen(bitmap.pixels.size(), false);
+  std::vector<std::pair<int, int>> open = {{area.x + area.width / 2, area.y + area.height / 2}};
+  int left = bitmap.width, top = bitmap.height, right = -1, bottom = -1;
+  while (!open.empty()) {
+    const auto [x, y] = open.back();
+    open.pop_back();
+    if (x < 0 || y < 0 || x >= bitmap.width || y >= bitmap.height) continue;
+    const std::size_t at = static_cast<std::size_t>(y * bitmap.width + x);
+    if (seen[at] || bitmap.ColourAt(x, y) == kFace) continue;
+    seen[at] = true;
+    left = std::min(left, x);
+    right = std::max(right, x);
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
+    open.insert(open.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
+  }
+  return {left, top, right - left + 1, bottom - top + 1};
+}
+
+TEST_F(PanelBitmapsTest, EveryLampSitsWhollyInsideItsArea) {
+  const struct {
+    std::uint32_t id;
+    Box area;
+  } cases[] = {
+      {0x1000, kPowerArea},    {0x1001, kPowerArea},    {0x1300, kFollowArea},
+      {0x1301, kFollowArea},   {0x1302, kFollowArea},   {0x1303, kFollowArea},
+  };
+  std::vector<std::pair<std::uint32_t, Box>> lamps;
+  for (const auto& c : cases) lamps.emplace_back(c.id, c.area);
+  for (std::uint32_t id = 0x1100; id <= 0x1104; ++id) {
+    for (const Box& area : {kArrivalArea, kDepartureArea, kInFlightArea, kOnGroundArea}) lamps.emplace_back(id, area);
+  }
+  for (const auto& [id, area] : lamps) {
+    SCOPED_TRACE(Hex(id) + " area " + Describe(area));
+    const Box lamp = LampAround(Bitmap(id), area);
+    EXPECT_TRUE(bitmaps::BoxContains(area, lamp)) << "lamp " << Describe(lamp);
+    // Not a speck: the lamp spans most of its area both ways.
+    EXPECT_GE(lamp.width * 4, area.width * 3) << "lamp " << Describe(lamp);
+    EXPECT_GE(lamp.height * 4, area.height * 3) << "lamp " << Describe(lamp);
+  }
+}
+
 // Each lamp picture is laid over its gauge whole, so a lit picture must repeat the
 // strip exactly and change only the lamps.
 TEST_F(PanelBitmapsTest, LitPicturesDifferFromTheStripOnlyInsideTheLampAreas) {
