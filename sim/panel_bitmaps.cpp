@@ -23,7 +23,8 @@ constexpr std::int64_t kMaxSide = 16384;
 std::uint16_t U16(const std::uint8_t* at) { return static_cast<std::uint16_t>(at[0] | at[1] << 8); }
 
 std::uint32_t U32(const std::uint8_t* at) {
-  return std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 | std::uint32_t{at[3]} << 24;
+  return std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 |
+         std::uint32_t{at[3]} << 24;
 }
 
 std::int32_t I32(const std::uint8_t* at) {
@@ -108,7 +109,8 @@ bool ReadPanelBitmap(const std::string& path, PanelBitmap* bitmap, std::string* 
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (in.bad()) return Fail(error, path + ": cannot read");
   std::string reason;
-  if (!DecodePanelBitmap(bytes.data(), bytes.size(), bitmap, &reason)) return Fail(error, path + ": " + reason);
+  if (!DecodePanelBitmap(bytes.data(), bytes.size(), bitmap, &reason))
+    return Fail(error, path + ": " + reason);
   return true;
 }
 

@@ -25,7 +25,10 @@ struct PanelBitmap {
   std::vector<PanelColour> palette;  // the file's entries, 1 to 256
   std::vector<std::uint8_t> pixels;  // palette indices, top row first, width × height
 
-  std::uint8_t IndexAt(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+  std::uint8_t IndexAt(int x, int y) const {
+    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                  static_cast<std::size_t>(x)];
+  }
   PanelColour ColourAt(int x, int y) const { return palette[IndexAt(x, y)]; }
 };
 

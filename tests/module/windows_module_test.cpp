@@ -30,10 +30,10 @@ struct BitmapSize {
 };
 
 constexpr BitmapSize kPanelBitmaps[] = {
-    {0x1000, 67, 13},  {0x1001, 67, 13},  {0x1100, 160, 34}, {0x1101, 160, 34}, {0x1102, 160, 34},
-    {0x1103, 160, 34}, {0x1104, 160, 34}, {0x1200, 100, 17}, {0x1300, 120, 17}, {0x1301, 120, 17},
+    {0x1000, 67, 13},  {0x1001, 67, 13},  {0x1100, 160, 34},  {0x1101, 160, 34}, {0x1102, 160, 34},
+    {0x1103, 160, 34}, {0x1104, 160, 34}, {0x1200, 100, 17},  {0x1300, 120, 17}, {0x1301, 120, 17},
     {0x1302, 120, 17}, {0x1303, 120, 17}, {0x1400, 435, 207}, {0x1500, 96, 20},  {0x1501, 96, 20},
-    {0x1502, 96, 20},  {0x1503, 96, 20},  {0x1504, 96, 20},  {0x1600, 16, 51},  {0x1700, 16, 16},
+    {0x1502, 96, 20},  {0x1503, 96, 20},  {0x1504, 96, 20},   {0x1600, 16, 51},  {0x1700, 16, 16},
 };
 
 std::string Hex(std::uint32_t value) {
@@ -44,8 +44,8 @@ std::string Hex(std::uint32_t value) {
 
 std::uint32_t U32At(const std::vector<std::uint8_t>& data, std::size_t offset) {
   if (offset + 4 > data.size()) return 0;
-  return std::uint32_t{data[offset]} | std::uint32_t{data[offset + 1]} << 8 | std::uint32_t{data[offset + 2]} << 16 |
-         std::uint32_t{data[offset + 3]} << 24;
+  return std::uint32_t{data[offset]} | std::uint32_t{data[offset + 1]} << 8 |
+         std::uint32_t{data[offset + 2]} << 16 | std::uint32_t{data[offset + 3]} << 24;
 }
 
 std::uint16_t U16At(const std::vector<std::uint8_t>& data, std::size_t offset) {
@@ -58,13 +58,14 @@ std::string DescribeBitmapResource(const testing::PeResource& resource) {
   const std::vector<std::uint8_t>& data = resource.data;
   const std::uint32_t colours = U32At(data, 32);
   char text[160];
-  std::snprintf(text, sizeof text,
-                "header %u, %d x %d, planes %u, %u bits, compression %u, %u colours, %zu bytes, language %04X",
-                static_cast<unsigned>(U32At(data, 0)), static_cast<int>(U32At(data, 4)),
-                static_cast<int>(U32At(data, 8)), static_cast<unsigned>(U16At(data, 12)),
-                static_cast<unsigned>(U16At(data, 14)), static_cast<unsigned>(U32At(data, 16)),
-                static_cast<unsigned>(colours == 0 ? 256 : colours), data.size(),
-                static_cast<unsigned>(resource.language));
+  std::snprintf(
+      text, sizeof text,
+      "header %u, %d x %d, planes %u, %u bits, compression %u, %u colours, %zu bytes, language %04X",
+      static_cast<unsigned>(U32At(data, 0)), static_cast<int>(U32At(data, 4)),
+      static_cast<int>(U32At(data, 8)), static_cast<unsigned>(U16At(data, 12)),
+      static_cast<unsigned>(U16At(data, 14)), static_cast<unsigned>(U32At(data, 16)),
+      static_cast<unsigned>(colours == 0 ? 256 : colours), data.size(),
+      static_cast<unsigned>(resource.language));
   return text;
 }
 
@@ -142,9 +143,11 @@ TEST_F(WindowsModuleTest, BitmapsAreTheSamePicturesTheNativeBuildDraws) {
 
 TEST_F(WindowsModuleTest, VersionRecordNamesGantrel210ForFs2004InUsEnglish) {
   std::size_t version_records = 0;
-  for (const testing::PeResource& resource : file_.resources()) version_records += resource.type == kResourceVersion;
+  for (const testing::PeResource& resource : file_.resources())
+    version_records += resource.type == kResourceVersion;
   EXPECT_EQ(version_records, 1u);
-  const std::optional<testing::PeResource> resource = file_.FindResource(kResourceVersion, kVersionResourceId);
+  const std::optional<testing::PeResource> resource =
+      file_.FindResource(kResourceVersion, kVersionResourceId);
   ASSERT_TRUE(resource.has_value());
   EXPECT_EQ(resource->language, kLanguageUsEnglish);
   const std::optional<testing::PeVersionInfo> info = testing::PeFile::ParseVersion(resource->data);

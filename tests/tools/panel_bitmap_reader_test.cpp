@@ -28,7 +28,8 @@ bitmaps::Canvas SmallCanvas() {
 }
 
 void Put32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[offset + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    bytes[offset + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 void Put16(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint16_t value) {
@@ -85,7 +86,8 @@ TEST(PanelBitmapReader, RefusesWhatItCannotReadAndLeavesTheBitmapEmpty) {
       {"no BM signature", [](auto& bytes) { bytes[0] = 'X'; }, "not a BMP file"},
       {"header larger than the file", [](auto& bytes) { Put32(bytes, kInfoSizeAt, 1u << 30); },
        "bitmap header of 1073741824 bytes"},
-      {"24 bits per pixel", [](auto& bytes) { Put16(bytes, kBitsAt, 24); }, "24 bits per pixel; only 8 are read"},
+      {"24 bits per pixel", [](auto& bytes) { Put16(bytes, kBitsAt, 24); },
+       "24 bits per pixel; only 8 are read"},
       {"run-length coded", [](auto& bytes) { Put32(bytes, kCompressionAt, 1); }, "compressed (1)"},
       {"no width", [](auto& bytes) { Put32(bytes, kWidthAt, 0); }, "size 0 x 2"},
       {"a width asking for gigabytes", [](auto& bytes) { Put32(bytes, kWidthAt, 0x7FFFFFFF); },
@@ -96,8 +98,10 @@ TEST(PanelBitmapReader, RefusesWhatItCannotReadAndLeavesTheBitmapEmpty) {
        "300 palette entries"},
       {"palette cut short", [](auto& bytes) { bytes.resize(14 + 40 + 512); }, "palette cut short"},
       {"last row cut short", [](auto& bytes) { bytes.pop_back(); }, "pixels cut short"},
-      {"pixels past the end", [](auto& bytes) { Put32(bytes, kPixelOffsetAt, 0xFFFFFFF0u); }, "pixels cut short"},
-      {"pixels inside the palette", [](auto& bytes) { Put32(bytes, kPixelOffsetAt, 20); }, "pixels overlap the palette"},
+      {"pixels past the end", [](auto& bytes) { Put32(bytes, kPixelOffsetAt, 0xFFFFFFF0u); },
+       "pixels cut short"},
+      {"pixels inside the palette", [](auto& bytes) { Put32(bytes, kPixelOffsetAt, 20); },
+       "pixels overlap the palette"},
       // The bottom row, read last, holds palette entries 4, 5 and 6.
       {"a pixel past a short palette", [](auto& bytes) { Put32(bytes, kColoursUsedAt, 4); },
        "pixel 0,1 names palette entry 4 of 4"},

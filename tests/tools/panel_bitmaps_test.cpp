@@ -1,6 +1,8 @@
 // The twenty panel bitmaps as the build draws them, read back the way the stand-in host
 // reads them: their sizes, the lamps in their colours inside the mouse areas they answer
 // to, the words written whole, and the board's pictures black.
+#include "sim/panel_bitmaps.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "sim/panel_bitmaps.h"
 #include "tools/bitmaps/canvas.h"
 #include "tools/bitmaps/pixel_font.h"
 
@@ -51,10 +52,10 @@ struct BitmapSize {
 };
 
 constexpr BitmapSize kPanelBitmaps[] = {
-    {0x1000, 67, 13},  {0x1001, 67, 13},  {0x1100, 160, 34}, {0x1101, 160, 34}, {0x1102, 160, 34},
-    {0x1103, 160, 34}, {0x1104, 160, 34}, {0x1200, 100, 17}, {0x1300, 120, 17}, {0x1301, 120, 17},
+    {0x1000, 67, 13},  {0x1001, 67, 13},  {0x1100, 160, 34},  {0x1101, 160, 34}, {0x1102, 160, 34},
+    {0x1103, 160, 34}, {0x1104, 160, 34}, {0x1200, 100, 17},  {0x1300, 120, 17}, {0x1301, 120, 17},
     {0x1302, 120, 17}, {0x1303, 120, 17}, {0x1400, 435, 207}, {0x1500, 96, 20},  {0x1501, 96, 20},
-    {0x1502, 96, 20},  {0x1503, 96, 20},  {0x1504, 96, 20},  {0x1600, 16, 51},  {0x1700, 16, 16},
+    {0x1502, 96, 20},  {0x1503, 96, 20},  {0x1504, 96, 20},   {0x1600, 16, 51},  {0x1700, 16, 16},
 };
 
 std::string Hex(std::uint32_t id) {
@@ -90,7 +91,8 @@ class PanelBitmapsTest : public ::testing::Test {
 };
 
 bool InAnyBox(const std::vector<Box>& boxes, int x, int y) {
-  return std::any_of(boxes.begin(), boxes.end(), [&](const Box& box) { return bitmaps::BoxContainsPixel(box, x, y); });
+  return std::any_of(boxes.begin(), boxes.end(),
+                     [&](const Box& box) { return bitmaps::BoxContainsPixel(box, x, y); });
 }
 
 int CountInBox(const PanelBitmap& bitmap, const Box& box, const PanelColour& colour) {
@@ -134,7 +136,8 @@ PanelColour DarkestWithin(const PanelBitmap& bitmap, const Box& box) {
 TEST_F(PanelBitmapsTest, TheBuildDrawsTheTwentyBitmapsAndTheirResourceLines) {
   const std::string folder = sim::DefaultPanelBitmapFolder();
   std::set<std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) files.insert(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    files.insert(entry.path().filename().string());
   std::set<std::string> expected = {"bitmaps.rc"};
   std::string script = "// Made by gantrel-bitmaps: the panel bitmaps of Gantrel.gau by resource id.\n";
   for (const BitmapSize& bitmap : kPanelBitmaps) {
@@ -192,7 +195,8 @@ TEST_F(PanelBitmapsTest, LampColoursLieOnlyInsideTheMouseAreasTheyAnswerTo) {
     const PanelBitmap& bitmap = Bitmap(c.id);
     int outside = 0;
     for (int y = 0; y < bitmap.height; ++y) {
-      for (int x = 0; x < bitmap.width; ++x) outside += bitmap.ColourAt(x, y) == c.colour && !InAnyBox(c.areas, x, y);
+      for (int x = 0; x < bitmap.width; ++x)
+        outside += bitmap.ColourAt(x, y) == c.colour && !InAnyBox(c.areas, x, y);
     }
     EXPECT_EQ(outside, 0);
     // A lamp that is there at all fills a good part of its area.
@@ -224,7 +228,8 @@ TEST_F(PanelBitmapsTest, LampsThatAreOffAreOneGreyDistinctFromTheFace) {
     }
     int outside = 0;
     for (int y = 0; y < bitmap.height; ++y) {
-      for (int x = 0; x < bitmap.width; ++x) outside += bitmap.ColourAt(x, y) == grey && !InAnyBox(c.areas, x, y);
+      for (int x = 0; x < bitmap.width; ++x)
+        outside += bitmap.ColourAt(x, y) == grey && !InAnyBox(c.areas, x, y);
     }
     EXPECT_EQ(outside, 0);
   }
@@ -257,13 +262,14 @@ TEST_F(PanelBitmapsTest, EveryLampSitsWhollyInsideItsArea) {
     std::uint32_t id;
     Box area;
   } cases[] = {
-      {0x1000, kPowerArea},    {0x1001, kPowerArea},    {0x1300, kFollowArea},
-      {0x1301, kFollowArea},   {0x1302, kFollowArea},   {0x1303, kFollowArea},
+      {0x1000, kPowerArea},  {0x1001, kPowerArea},  {0x1300, kFollowArea},
+      {0x1301, kFollowArea}, {0x1302, kFollowArea}, {0x1303, kFollowArea},
   };
   std::vector<std::pair<std::uint32_t, Box>> lamps;
   for (const auto& c : cases) lamps.emplace_back(c.id, c.area);
   for (std::uint32_t id = 0x1100; id <= 0x1104; ++id) {
-    for (const Box& area : {kArrivalArea, kDepartureArea, kInFlightArea, kOnGroundArea}) lamps.emplace_back(id, area);
+    for (const Box& area : {kArrivalArea, kDepartureArea, kInFlightArea, kOnGroundArea})
+      lamps.emplace_back(id, area);
   }
   for (const auto& [id, area] : lamps) {
     SCOPED_TRACE(Hex(id) + " area " + Describe(area));
@@ -284,8 +290,8 @@ TEST_F(PanelBitmapsTest, LitPicturesDifferFromTheStripOnlyInsideTheLampAreas) {
     std::uint32_t lit;
     std::vector<Box> areas;
   } cases[] = {
-      {0x1000, 0x1001, {kPowerArea}}, {0x1100, 0x1101, mode_areas},   {0x1100, 0x1102, mode_areas},
-      {0x1100, 0x1103, mode_areas},   {0x1100, 0x1104, mode_areas},   {0x1300, 0x1301, {kFollowArea}},
+      {0x1000, 0x1001, {kPowerArea}},  {0x1100, 0x1101, mode_areas},    {0x1100, 0x1102, mode_areas},
+      {0x1100, 0x1103, mode_areas},    {0x1100, 0x1104, mode_areas},    {0x1300, 0x1301, {kFollowArea}},
       {0x1300, 0x1302, {kFollowArea}}, {0x1300, 0x1303, {kFollowArea}},
   };
   for (const auto& c : cases) {
@@ -300,7 +306,8 @@ TEST_F(PanelBitmapsTest, LitPicturesDifferFromTheStripOnlyInsideTheLampAreas) {
       for (int x = 0; x < strip.width; ++x) {
         if (strip.ColourAt(x, y) == lit.ColourAt(x, y)) continue;
         outside += !InAnyBox(c.areas, x, y);
-        for (std::size_t a = 0; a < c.areas.size(); ++a) inside[a] += bitmaps::BoxContainsPixel(c.areas[a], x, y);
+        for (std::size_t a = 0; a < c.areas.size(); ++a)
+          inside[a] += bitmaps::BoxContainsPixel(c.areas[a], x, y);
       }
     }
     EXPECT_EQ(outside, 0);
@@ -382,31 +389,37 @@ TEST_F(PanelBitmapsTest, ModeTitlesArePinkOnBlack) {
 }
 
 // The places where a text stands whole in one colour: every pixel of its glyphs in the
-// colour, and no other pixel of its glyph box, nor of the ring around it, in that
-// colour, so no stroke is lost or stuck to a neighbour.
+// colour, and no other pixel of its glyph box, nor of a margin around it, in that
+// colour, so no stroke is lost or stuck to a neighbour. The margin is wider than the
+// spacing of glyphs within a word, so a found word is not part of a longer one.
 std::vector<Box> FindText(const PanelBitmap& bitmap, const std::string& text, const PanelColour& colour) {
   const int width = bitmaps::TextWidth(text);
-  std::vector<std::vector<bool>> mask(bitmaps::kGlyphRows, std::vector<bool>(static_cast<std::size_t>(width), false));
+  std::vector<std::vector<bool>> mask(bitmaps::kGlyphRows,
+                                      std::vector<bool>(static_cast<std::size_t>(width), false));
   int column = 0;
   for (char character : text) {
     const bitmaps::Glyph* glyph = bitmaps::FindGlyph(character);
     if (!glyph) return {};
     for (int row = 0; row < bitmaps::kGlyphRows; ++row) {
       for (int x = 0; x < bitmaps::GlyphWidth(*glyph); ++x) {
-        if (bitmaps::GlyphPixel(*glyph, x, row)) mask[static_cast<std::size_t>(row)][static_cast<std::size_t>(column + x)] = true;
+        if (bitmaps::GlyphPixel(*glyph, x, row))
+          mask[static_cast<std::size_t>(row)][static_cast<std::size_t>(column + x)] = true;
       }
     }
     column += bitmaps::GlyphWidth(*glyph) + bitmaps::kGlyphSpacing;
   }
+  constexpr int kSideMargin = bitmaps::kGlyphSpacing + 1;
   std::vector<Box> found;
   for (int top = 0; top + bitmaps::kGlyphRows <= bitmap.height; ++top) {
     for (int left = 0; left + width <= bitmap.width; ++left) {
       bool matches = true;
       for (int y = top - 1; matches && y <= top + bitmaps::kGlyphRows; ++y) {
-        for (int x = left - 1; matches && x <= left + width; ++x) {
+        for (int x = left - kSideMargin; matches && x < left + width + kSideMargin; ++x) {
           if (x < 0 || y < 0 || x >= bitmap.width || y >= bitmap.height) continue;
-          const bool in_glyph_box = x >= left && x < left + width && y >= top && y < top + bitmaps::kGlyphRows;
-          const bool set = in_glyph_box && mask[static_cast<std::size_t>(y - top)][static_cast<std::size_t>(x - left)];
+          const bool in_glyph_box =
+              x >= left && x < left + width && y >= top && y < top + bitmaps::kGlyphRows;
+          const bool set =
+              in_glyph_box && mask[static_cast<std::size_t>(y - top)][static_cast<std::size_t>(x - left)];
           matches = (bitmap.ColourAt(x, y) == colour) == set;
         }
       }
@@ -433,11 +446,16 @@ TEST_F(PanelBitmapsTest, LabelsStandWholeBesideTheirLamps) {
     std::optional<Box> within;  // none: the text is not there
   };
   std::vector<Case> cases = {
-      {0x1000, "POWER", kLettering, beside_power},        {0x1001, "POWER", kLettering, beside_power},
-      {0x1200, "Scan range", kLettering, beside_range},   {0x1303, "COM", kLettering, kFollowArea},
-      {0x1300, "COM", kLettering, std::nullopt},          {0x1301, "COM", kLettering, std::nullopt},
-      {0x1302, "COM", kLettering, std::nullopt},          {0x1501, "Arrival", kPink, title},
-      {0x1502, "Departure", kPink, title},                {0x1503, "In flight", kPink, title},
+      {0x1000, "POWER", kLettering, beside_power},
+      {0x1001, "POWER", kLettering, beside_power},
+      {0x1200, "Scan range", kLettering, beside_range},
+      {0x1303, "COM", kLettering, kFollowArea},
+      {0x1300, "COM", kLettering, std::nullopt},
+      {0x1301, "COM", kLettering, std::nullopt},
+      {0x1302, "COM", kLettering, std::nullopt},
+      {0x1501, "Arrival", kPink, title},
+      {0x1502, "Departure", kPink, title},
+      {0x1503, "In flight", kPink, title},
       {0x1504, "On ground", kPink, title},
   };
   for (std::uint32_t id = 0x1100; id <= 0x1104; ++id) {
@@ -446,7 +464,8 @@ TEST_F(PanelBitmapsTest, LabelsStandWholeBesideTheirLamps) {
     cases.push_back({id, "In flight", kLettering, beside_in_flight});
     cases.push_back({id, "On ground", kLettering, beside_on_ground});
   }
-  for (std::uint32_t id = 0x1300; id <= 0x1303; ++id) cases.push_back({id, "Follow aircraft", kLettering, beside_follow});
+  for (std::uint32_t id = 0x1300; id <= 0x1303; ++id)
+    cases.push_back({id, "Follow aircraft", kLettering, beside_follow});
   for (const Case& c : cases) {
     SCOPED_TRACE(Hex(c.id) + " \"" + c.text + "\"");
     const std::vector<Box> found = FindText(Bitmap(c.id), c.text, c.colour);

@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::uint16_t kBmpMagic = 0x4D42;  // "BM"
 constexpr std::uint16_t kBitsPerPixel = 8;
-constexpr std::uint32_t kCompressionNone = 0;  // BI_RGB
+constexpr std::uint32_t kCompressionNone = 0;   // BI_RGB
 constexpr std::int32_t kPixelsPerMetre = 2835;  // 72 dots per inch
 
 void Put16(std::vector<std::uint8_t>& out, std::uint16_t value) {

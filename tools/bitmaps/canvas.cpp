@@ -41,7 +41,9 @@ bool BoxContainsPixel(const Box& box, int x, int y) {
   return x >= box.x && y >= box.y && x < box.x + box.width && y < box.y + box.height;
 }
 
-Box Inset(const Box& box, int by) { return {box.x + by, box.y + by, box.width - 2 * by, box.height - 2 * by}; }
+Box Inset(const Box& box, int by) {
+  return {box.x + by, box.y + by, box.width - 2 * by, box.height - 2 * by};
+}
 
 Canvas::Canvas(int canvas_width, int canvas_height, std::uint8_t background)
     : width(canvas_width),
@@ -137,7 +139,8 @@ void DrawText(Canvas& canvas, int x, int top, std::string_view text, std::uint8_
 Box CentredTextBox(const Box& box, std::string_view text) {
   // Centred on the capitals: a descender may hang below the middle, as in print.
   const int width = TextWidth(text);
-  return {CentredStart(box.x, box.width, width), CentredStart(box.y, box.height, kCapHeight), width, kGlyphRows};
+  return {CentredStart(box.x, box.width, width), CentredStart(box.y, box.height, kCapHeight), width,
+          kGlyphRows};
 }
 
 }  // namespace gantrel::bitmaps

@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
   std::error_code made;
   std::filesystem::create_directories(folder, made);
   if (made) {
-    std::fprintf(stderr, "%s: %s: cannot make the folder: %s\n", kProgram, folder.c_str(), made.message().c_str());
+    std::fprintf(stderr, "%s: %s: cannot make the folder: %s\n", kProgram, folder.c_str(),
+                 made.message().c_str());
     return 1;
   }
 
