@@ -1,44 +1,71 @@
-// gantrel-sim: the stand-in simulator. This first form loads the module, starts it up
-// against the stand-in host (traffic interface, offset server with its clock) and
-// shows what the module found.
+// gantrel-sim: the stand-in simulator. With --script it runs a script of commands
+// against the module (docs/SCRIPTING.md); alone it loads the module, starts it up
+// against the stand-in host and shows what the module found.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <string>
 
-#include "host/offset_link.h"
-#include "platform/host_platform.h"
-#include "platform/standin_os.h"
-#include "sim/module_host.h"
-#include "sim/offset_server.h"
-#include "sim/panel_host.h"
-#include "sim/traffic_standin.h"
+#include "sim/script.h"
+#include "sim/simulator.h"
+
+namespace {
+
+constexpr char kUsage[] = "usage: gantrel-sim [--module PATH] [--script FILE|-]\n";
+
+// The module sits beside the folder of the program: build/native/Gantrel.so for
+// build/native/sim/gantrel-sim.
+std::string DefaultModulePath(const char* program) {
+  const std::string self = program;
+  return self.substr(0, self.find_last_of('/') + 1) + "../Gantrel.so";
+}
+
+int StartUpOnly(gantrel::sim::Simulator& simulator) {
+  std::string error;
+  simulator.traffic().set_record_calls(true);
+  if (!simulator.Start(&error)) {
+    std::fprintf(stderr, "gantrel-sim: %s\n", error.c_str());
+    return gantrel::sim::kScriptRunFailed;
+  }
+  const std::size_t lookups = simulator.traffic().calls().size();
+  for (const std::string& line : simulator.TakeMessageBoxes()) std::printf("%s\n", line.c_str());
+  std::printf("gantrel-sim: %s loaded, %zu gauges, %zu traffic lookups at start-up\n",
+              simulator.module_path().c_str(), simulator.host().Gauges().size(), lookups);
+  simulator.Stop();
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  using namespace gantrel;
-  const std::string self = argv[0];
-  const std::string module_path =
-      argc > 1 ? argv[1] : self.substr(0, self.find_last_of('/') + 1) + "../Gantrel.so";
-
-  sim::OffsetServer server;
-  server.Attach();
-  server.StoreI16(0x240, 2004);
-  server.StoreI16(0x23E, 1);
-  server.StoreU8(0x23B, 10);
-  server.StoreU8(0x23C, 30);
-
-  sim::TrafficStandIn traffic;
-  sim::PanelHost::Instance().Register("ITrafficInfo", traffic.registered_callback());
-  host_platform::SetSimulatorFolder("C:\\Sim\\", ".", "gantrel-sim.exe");
-
-  sim::ModuleHost host;
-  std::string error;
-  if (!host.Load(module_path, &error)) {
-    std::fprintf(stderr, "gantrel-sim: %s\n", error.c_str());
-    return 1;
+  using namespace gantrel::sim;
+  std::string module_path = DefaultModulePath(argv[0]);
+  std::string script;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if ((argument == "--module" || argument == "--script") && i + 1 < argc) {
+      (argument == "--module" ? module_path : script) = argv[++i];
+    } else if (argument == "--help" || argument == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else {
+      std::fprintf(stderr, "gantrel-sim: unknown argument \"%s\"\n%s", argument.c_str(), kUsage);
+      return kScriptBad;
+    }
   }
-  host.Service("Gantrel", kServiceGaugeInitialised);
-  std::printf("gantrel-sim: %s loaded, %zu traffic lookups at start-up, %zu message boxes\n",
-              module_path.c_str(), traffic.calls().size(), host_platform::MessageBoxCount());
-  host.Service("Gantrel", kServiceGaugeUnloaded);
-  host.Unload();
-  return 0;
+
+  Simulator simulator(module_path);
+  if (script.empty()) return StartUpOnly(simulator);
+
+  if (script == "-") return RunScript(std::cin, {"<stdin>", ""}, simulator, std::cout, std::cerr);
+  std::ifstream file(script);
+  if (!file) {
+    std::fprintf(stderr, "gantrel-sim: cannot open %s: %s\n", script.c_str(), std::strerror(errno));
+    return kScriptBad;
+  }
+  const std::string base = std::filesystem::path(script).parent_path().string();
+  return RunScript(file, {script, base}, simulator, std::cout, std::cerr);
 }

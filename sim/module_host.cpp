@@ -1,9 +1,16 @@
-// Loading the module through its exports.
+// Loading the module through its exports and driving its gauges.
 #include "sim/module_host.h"
 
+#include "sim/gauge_elements.h"
 #include "sim/panel_host.h"
 
 namespace gantrel::sim {
+namespace {
+
+// The generate routine's phase; the module passes it on unread.
+constexpr std::uint32_t kGeneratePhase = 0;
+
+}  // namespace
 
 ModuleHost::~ModuleHost() { Unload(); }
 
@@ -15,7 +22,8 @@ bool ModuleHost::Load(const std::string& path, std::string* error) {
     if (error) *error = "cannot load " + path + ": " + reason;
     return false;
   }
-  import_table_ = static_cast<ModuleImportTable*>(host_platform::FindModuleExport(module_, kImportTableExport));
+  import_table_ =
+      static_cast<ModuleImportTable*>(host_platform::FindModuleExport(module_, kImportTableExport));
   linkage_ = static_cast<ModuleLinkage*>(host_platform::FindModuleExport(module_, kLinkageExport));
   if (!import_table_ || !linkage_) {
     if (error) *error = path + " does not export " + (import_table_ ? kLinkageExport : kImportTableExport);
@@ -29,16 +37,32 @@ bool ModuleHost::Load(const std::string& path, std::string* error) {
 }
 
 void ModuleHost::Unload() {
-  if (module_) host_platform::UnloadModule(module_);
+  if (installed_) KillGauges();
+  if (module_) {
+    host_platform::KillModuleTimers();
+    host_platform::UnloadModule(module_);
+  }
   module_ = nullptr;
   import_table_ = nullptr;
   linkage_ = nullptr;
 }
 
+void* ModuleHost::FindExport(const char* name) const {
+  return module_ ? host_platform::FindModuleExport(module_, name) : nullptr;
+}
+
+std::vector<GaugeHeader*> ModuleHost::Gauges() const {
+  std::vector<GaugeHeader*> gauges;
+  if (!linkage_) return gauges;
+  for (std::size_t i = 0; i < kGaugeCount && linkage_->gauge_table[i]; ++i) {
+    gauges.push_back(linkage_->gauge_table[i]);
+  }
+  return gauges;
+}
+
 GaugeHeader* ModuleHost::FindGauge(const std::string& name) const {
-  if (!linkage_) return nullptr;
-  for (GaugeHeader* const* gauge = linkage_->gauge_table; *gauge; ++gauge) {
-    if ((*gauge)->name && name == (*gauge)->name) return *gauge;
+  for (GaugeHeader* gauge : Gauges()) {
+    if (gauge->name && name == gauge->name) return gauge;
   }
   return nullptr;
 }
@@ -48,6 +72,60 @@ bool ModuleHost::Service(const std::string& gauge, std::int32_t code, std::uint3
   if (!header || !header->gauge_callback) return false;
   header->gauge_callback(header, code, extra);
   return true;
+}
+
+void ModuleHost::SendToCallback(GaugeHeader* gauge, std::int32_t code) {
+  if (gauge->gauge_callback) gauge->gauge_callback(gauge, code, 0);
+}
+
+void ModuleHost::InstallGauges() {
+  for (GaugeHeader* gauge : Gauges()) {
+    if (gauge->query) gauge->query();
+    if (gauge->install) gauge->install(gauge->parameters);
+    SendToCallback(gauge, kServiceGaugeInitialised);
+    if (gauge->initialize) gauge->initialize();
+  }
+  installed_ = true;
+}
+
+void ModuleHost::UpdateElementValues(GaugeHeader* gauge) {
+  for (ElementHeader* element : GaugeElements(gauge)) {
+    if (element->kind == ElementIcon) {
+      auto* icon = reinterpret_cast<IconElement*>(element);
+      if (icon->callback) icon->callback(icon);
+    } else if (element->kind == ElementText) {
+      auto* text = reinterpret_cast<TextElement*>(element);
+      if (text->callback) text->callback(text);
+    }
+  }
+}
+
+void ModuleHost::Frame() {
+  for (GaugeHeader* gauge : Gauges()) {
+    if (gauge->update) gauge->update();
+    UpdateElementValues(gauge);
+    if (gauge->generate) gauge->generate(kGeneratePhase);
+    SendToCallback(gauge, kServiceFrame);
+    if (gauge->draw) gauge->draw();
+  }
+}
+
+void ModuleHost::KillGauges() {
+  for (GaugeHeader* gauge : Gauges()) {
+    SendToCallback(gauge, kServiceGaugeUnloaded);
+    if (gauge->kill) gauge->kill();
+  }
+  installed_ = false;
+}
+
+ClickOutcome ModuleHost::Click(const std::string& gauge, PixelPoint point) {
+  GaugeHeader* header = FindGauge(gauge);
+  if (!header) return ClickOutcome::NoSuchGauge;
+  const MouseRecord* area = FindMouseArea(header->mouse_table, point);
+  if (!area) return ClickOutcome::NoArea;
+  PixelPoint relative = point;
+  if (area->handler) area->handler(&relative, kMouseLeftSingle);
+  return ClickOutcome::Handled;
 }
 
 }  // namespace gantrel::sim

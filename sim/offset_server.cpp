@@ -98,8 +98,8 @@ std::intptr_t OffsetServer::Serve(std::uint8_t* block, std::uint32_t used) {
   return answer_;
 }
 
-std::intptr_t OffsetServer::WindowProcedure(void* context, std::uint32_t message,
-                                            std::uintptr_t wparam, std::intptr_t lparam) {
+std::intptr_t OffsetServer::WindowProcedure(void* context, std::uint32_t message, std::uintptr_t wparam,
+                                            std::intptr_t lparam) {
   auto* server = static_cast<OffsetServer*>(context);
   if (message != kServerMessage || lparam == 0) return 0;
   return server->Serve(reinterpret_cast<std::uint8_t*>(lparam), static_cast<std::uint32_t>(wparam));

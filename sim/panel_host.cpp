@@ -23,6 +23,7 @@ PanelHost::PanelHost() {
 void PanelHost::Reset() {
   registered_.clear();
   key_events_.clear();
+  key_observer_ = nullptr;
   element_list_calls_.clear();
   lookups_.clear();
 }
@@ -50,7 +51,9 @@ void GANTREL_STDCALL PanelHost::Kill(ElementHeader* element) {
 }
 
 void GANTREL_STDCALL PanelHost::SendKeyEvent(std::uint32_t event_id, std::uint32_t value) {
-  Instance().key_events_.push_back({event_id, value});
+  PanelHost& host = Instance();
+  host.key_events_.push_back({event_id, value});
+  if (host.key_observer_) host.key_observer_(host.key_events_.back());
 }
 
 RegisteredCallback* GANTREL_STDCALL PanelHost::FindRegisteredCallback(const char* name) {

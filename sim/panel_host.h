@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@ class PanelHost {
 
   const std::vector<KeyEvent>& key_events() const { return key_events_; }
   void ClearKeyEvents() { key_events_.clear(); }
+  // Called for each key event as the module sends it, after it is recorded.
+  void set_key_observer(std::function<void(const KeyEvent&)> observer) {
+    key_observer_ = std::move(observer);
+  }
   const std::vector<ElementListCall>& element_list_calls() const { return element_list_calls_; }
   void ClearElementListCalls() { element_list_calls_.clear(); }
   const std::vector<std::string>& lookups() const { return lookups_; }
@@ -56,6 +61,7 @@ class PanelHost {
   PanelFunctionTable table_{};
   std::map<std::string, RegisteredCallback*> registered_;
   std::vector<KeyEvent> key_events_;
+  std::function<void(const KeyEvent&)> key_observer_;
   std::vector<ElementListCall> element_list_calls_;
   std::vector<std::string> lookups_;
 };

@@ -59,9 +59,9 @@ TrafficStandIn::Aircraft& TrafficStandIn::Add(ObjectId id, const std::string& tr
 }
 
 void TrafficStandIn::Remove(ObjectId id) {
-  aircraft_.erase(std::remove_if(aircraft_.begin(), aircraft_.end(),
-                                 [id](const Aircraft& a) { return a.id == id; }),
-                  aircraft_.end());
+  aircraft_.erase(
+      std::remove_if(aircraft_.begin(), aircraft_.end(), [id](const Aircraft& a) { return a.id == id; }),
+      aircraft_.end());
 }
 
 TrafficStandIn::Aircraft* TrafficStandIn::Find(ObjectId id) {
@@ -102,6 +102,14 @@ double TrafficStandIn::GreatCircleDistanceM(double lat1_deg, double lon1_deg, do
   const double a = std::sin(d_phi / 2) * std::sin(d_phi / 2) +
                    std::cos(phi1) * std::cos(phi2) * std::sin(d_lambda / 2) * std::sin(d_lambda / 2);
   return 2.0 * kEarthRadiusM * std::atan2(std::sqrt(a), std::sqrt(1.0 - a));
+}
+
+bool TrafficStandIn::IsTextVariable(const std::string& name) {
+  for (const TrafficVariable variable :
+       {VariableAtcId, VariableAtcAirline, VariableAtcFlightNumber, VariableAtcModel, VariableAtcType}) {
+    if (name == kTrafficVariableNames[variable]) return true;
+  }
+  return false;
 }
 
 std::uint32_t TrafficStandIn::VariableIdFor(const std::string& name) const {
@@ -160,8 +168,8 @@ std::uint32_t GANTREL_STDCALL TrafficStandIn::GetObjectsInRadius(ITrafficInfo* s
       const auto lon = aircraft.numbers.find("PLANE LONGITUDE");
       const double latitude = lat == aircraft.numbers.end() ? 0.0 : lat->second;
       const double longitude = lon == aircraft.numbers.end() ? 0.0 : lon->second;
-      const double distance = GreatCircleDistanceM(owner->user_latitude_deg_, owner->user_longitude_deg_,
-                                                   latitude, longitude);
+      const double distance =
+          GreatCircleDistanceM(owner->user_latitude_deg_, owner->user_longitude_deg_, latitude, longitude);
       if (!(distance <= radius_m)) continue;
     }
     if (ids) ids[count] = aircraft.id;
@@ -176,8 +184,8 @@ std::int32_t GANTREL_STDCALL TrafficStandIn::GetNumber(ITrafficInfo* self, Objec
   TrafficStandIn* owner = OwnerOf(self);
   const char* name = owner->VariableName(variable);
   const char* unit = owner->UnitName(units);
-  owner->Record("GetNumber " + std::to_string(id) + " " + (name ? name : "?") + " " +
-                (unit ? unit : "?") + " " + std::to_string(index));
+  owner->Record("GetNumber " + std::to_string(id) + " " + (name ? name : "?") + " " + (unit ? unit : "?") +
+                " " + std::to_string(index));
   Aircraft* aircraft = owner->Find(id);
   if (!aircraft || !name || !unit || !out || aircraft->failing.count(name)) return 0;
   const auto found = aircraft->numbers.find(name);
@@ -186,12 +194,12 @@ std::int32_t GANTREL_STDCALL TrafficStandIn::GetNumber(ITrafficInfo* self, Objec
 }
 
 std::int32_t GANTREL_STDCALL TrafficStandIn::GetString(ITrafficInfo* self, ObjectId id,
-                                                       std::uint32_t variable, char* out,
-                                                       std::uint32_t size, std::uint32_t index) {
+                                                       std::uint32_t variable, char* out, std::uint32_t size,
+                                                       std::uint32_t index) {
   TrafficStandIn* owner = OwnerOf(self);
   const char* name = owner->VariableName(variable);
-  owner->Record("GetString " + std::to_string(id) + " " + (name ? name : "?") + " " +
-                std::to_string(size) + " " + std::to_string(index));
+  owner->Record("GetString " + std::to_string(id) + " " + (name ? name : "?") + " " + std::to_string(size) +
+                " " + std::to_string(index));
   Aircraft* aircraft = owner->Find(id);
   if (!aircraft || !name || !out || size == 0 || aircraft->failing.count(name)) return 0;
   const auto found = aircraft->texts.find(name);
@@ -222,7 +230,7 @@ std::int32_t GANTREL_STDCALL TrafficStandIn::GetTrafficFile(ITrafficInfo* self, 
 void* GANTREL_STDCALL TrafficStandIn::QueryInterface(RegisteredCallback* self, const char* name) {
   TrafficStandIn* owner = static_cast<CallbackObject*>(self)->owner;
   owner->Record(std::string("QueryInterface ") + (name ? name : "(null)"));
-  if (!name || std::strcmp(name, "ITrafficInfo") != 0) return nullptr;
+  if (owner->refuse_interface_ || !name || std::strcmp(name, "ITrafficInfo") != 0) return nullptr;
   return static_cast<ITrafficInfo*>(&owner->traffic_object_);
 }
 

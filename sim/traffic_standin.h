@@ -64,13 +64,19 @@ class TrafficStandIn {
   // When set, GetString fills all size bytes of a long text and leaves out the NUL.
   void set_leave_unterminated(bool leave) { leave_unterminated_ = leave; }
 
+  // When set, the registered-callback object hands out no ITrafficInfo.
+  void set_refuse_interface(bool refuse) { refuse_interface_ = refuse; }
+
+  // Whether the simulator knows the variable, and whether it is a text.
+  bool KnowsVariable(const std::string& name) const { return VariableIdFor(name) != kUnknownId; }
+  static bool IsTextVariable(const std::string& name);
+
   // Every call, one line each, e.g. "GetNumber 7 ENG COMBUSTION BOOL 1".
   const std::vector<std::string>& calls() const { return calls_; }
   void ClearCalls() { calls_.clear(); }
   void set_record_calls(bool record) { record_calls_ = record; }
 
-  static double GreatCircleDistanceM(double lat1_deg, double lon1_deg, double lat2_deg,
-                                     double lon2_deg);
+  static double GreatCircleDistanceM(double lat1_deg, double lon1_deg, double lat2_deg, double lon2_deg);
 
   // The ids handed out for names, for tests.
   std::uint32_t VariableIdFor(const std::string& name) const;
@@ -111,6 +117,7 @@ class TrafficStandIn {
   bool ignore_radius_ = false;
   std::optional<std::uint32_t> forced_count_;
   bool leave_unterminated_ = false;
+  bool refuse_interface_ = false;
   bool record_calls_ = true;
   std::vector<std::string> calls_;
 };

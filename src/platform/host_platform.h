@@ -37,11 +37,23 @@ void SetExecutablePath(const char* windows_path);
 std::size_t FireTimers();
 // The number of timers the module has running.
 std::size_t TimerCount();
+// Stops every timer the module left running, before the module is unloaded: a timer
+// that outlived its module would call into code that is gone.
+void KillModuleTimers();
+// The clock that the module's timers run by, in milliseconds.
+std::uint64_t TimerClockMs();
+// When the earliest live timer comes due on that clock; false when none is running.
+bool NextTimerDueMs(std::uint64_t* due_ms);
+// Moves that clock on by elapsed_ms and calls each timer whenever it comes due, in
+// the order they come due; returns how many calls were made.
+std::size_t AdvanceTimerClock(std::uint64_t elapsed_ms);
 
 // Message boxes the module has shown since the last clear.
 std::size_t MessageBoxCount();
 bool MessageBoxAt(std::size_t index, char* text, std::size_t text_size, char* caption,
                   std::size_t caption_size, std::uint32_t* flags);
 void ClearMessageBoxes();
+// Whether each message box is also reported on standard error as it is shown.
+void EchoMessageBoxes(bool echo);
 
 }  // namespace gantrel::host_platform

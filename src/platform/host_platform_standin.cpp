@@ -46,6 +46,28 @@ std::size_t FireTimers() { return standin::FireAllTimers(); }
 
 std::size_t TimerCount() { return standin::ListTimers(nullptr, 0); }
 
+void KillModuleTimers() {
+  standin::TimerRecord timers[standin::kMaxTimers];
+  const std::size_t count = standin::ListTimers(timers, standin::kMaxTimers);
+  for (std::size_t i = 0; i < count && i < standin::kMaxTimers; ++i) standin::KillTimer(timers[i].id);
+}
+
+std::uint64_t TimerClockMs() { return standin::ClockMs(); }
+
+bool NextTimerDueMs(std::uint64_t* due_ms) {
+  standin::TimerRecord timers[standin::kMaxTimers];
+  const std::size_t count = standin::ListTimers(timers, standin::kMaxTimers);
+  if (count == 0) return false;
+  std::uint64_t earliest = timers[0].next_due_ms;
+  for (std::size_t i = 1; i < count && i < standin::kMaxTimers; ++i) {
+    if (timers[i].next_due_ms < earliest) earliest = timers[i].next_due_ms;
+  }
+  if (due_ms) *due_ms = earliest;
+  return true;
+}
+
+std::size_t AdvanceTimerClock(std::uint64_t elapsed_ms) { return standin::AdvanceClock(elapsed_ms); }
+
 std::size_t MessageBoxCount() { return standin::MessageBoxCount(); }
 
 bool MessageBoxAt(std::size_t index, char* text, std::size_t text_size, char* caption,
@@ -59,5 +81,7 @@ bool MessageBoxAt(std::size_t index, char* text, std::size_t text_size, char* ca
 }
 
 void ClearMessageBoxes() { standin::ClearMessageBoxes(); }
+
+void EchoMessageBoxes(bool echo) { standin::SetMessageBoxEcho(echo); }
 
 }  // namespace gantrel::host_platform

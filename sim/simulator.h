@@ -1,0 +1,115 @@
+// The stand-in simulator as one object: the module host, the offset server with the
+// simulator clock and the user's aircraft, the traffic stand-in registered as
+// "ITrafficInfo", the simulator folder, the module's timers and message boxes, and
+// the record of what the module sent. The script and the views drive it; it knows
+// nothing of either.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sim/event_log.h"
+#include "sim/module_host.h"
+#include "sim/offset_server.h"
+#include "sim/sim_clock.h"
+#include "sim/traffic_standin.h"
+#include "sim/user_aircraft.h"
+
+namespace gantrel::sim {
+
+// Where the module believes it runs: its executable in the simulator folder.
+inline constexpr char kSimulatorWindowsFolder[] = "C:\\Program Files\\Microsoft Games\\Flight Simulator 9\\";
+inline constexpr char kSimulatorExecutableName[] = "fs9.exe";
+
+// How the traffic interface is offered to the module's start-up.
+enum class TrafficRegistration {
+  Present,       // registered as "ITrafficInfo" and handed out by QueryInterface
+  Unregistered,  // nothing registered under that name
+  Refused,       // registered, but QueryInterface hands out nothing
+};
+
+// The values of the four lamps' icon callbacks.
+struct LampValues {
+  double power;
+  double mode;
+  double follow;
+  double title;
+};
+
+// One of the board gauge's texts, by the name the script prints it under.
+struct BoardText {
+  std::string name;
+  std::string text;
+};
+
+constexpr std::size_t kBoardTextCount = 14;
+// The names of the board gauge's texts, in the order of its text elements.
+extern const char* const kBoardTextNames[kBoardTextCount];
+
+class Simulator {
+ public:
+  explicit Simulator(std::string module_path);
+  ~Simulator();
+  Simulator(const Simulator&) = delete;
+  Simulator& operator=(const Simulator&) = delete;
+
+  OffsetServer& server() { return server_; }
+  TrafficStandIn& traffic() { return traffic_; }
+  ModuleHost& host() { return host_; }
+  const SimClock& clock() const { return clock_; }
+  const std::string& module_path() const { return module_path_; }
+
+  // The host folder that stands for the simulator folder; the current folder until set.
+  bool SetFolder(const std::string& host_folder);
+  void SetClock(std::int32_t year, std::int32_t day, std::int32_t hour, std::int32_t minute,
+                std::int32_t utc_minus_local_minutes);
+  // Places the user's aircraft, the centre of the traffic's radius search.
+  void PlaceUser(double latitude_deg, double longitude_deg);
+  void SetTrafficRegistration(TrafficRegistration registration);
+  // Opens or closes the offset server's window.
+  void SetServerPresent(bool present);
+
+  // Loads the module and installs its gauges; false with the reason in error.
+  bool Start(std::string* error);
+  bool started() const { return host_.loaded(); }
+  // Kills the gauges and unloads the module; nothing when it is not loaded.
+  void Stop();
+
+  ClickOutcome Click(const std::string& gauge, PixelPoint point);
+  // Fires each of the module's timers once, at once; returns how many there were.
+  std::size_t Tick();
+  void Frames(std::uint32_t count);
+  // Moves the simulator clock on; each timer of the module fires as it comes due, with
+  // the clock standing at that moment.
+  void Advance(std::uint64_t elapsed_ms);
+
+  // The fourteen texts as their callbacks set them now; false with the reason when the
+  // board gauge lacks them.
+  bool BoardTexts(std::vector<BoardText>* out, std::string* error);
+  // The lamps as their icon callbacks give them now; false with the reason when a
+  // gauge or its icon is missing.
+  bool Lamps(LampValues* out, std::string* error);
+
+  // Key events and offset writes since the last take, one line each.
+  std::vector<std::string> TakeEvents() { return events_.Take(); }
+  // The message boxes shown since the last take: message "CAPTION" "TEXT" 0xFLAGS.
+  std::vector<std::string> TakeMessageBoxes();
+
+  UserAircraftState user() const { return ReadUserAircraft(server_); }
+
+ private:
+  void OnWrite(const OffsetServer::Write& write);
+  void OnKeyEvent(std::uint32_t event_id, std::uint32_t value);
+  void FollowUserPosition();
+  void MoveClock(std::uint64_t elapsed_ms);
+
+  std::string module_path_;
+  OffsetServer server_;
+  TrafficStandIn traffic_;
+  SimClock clock_;
+  EventLog events_;
+  ModuleHost host_;
+};
+
+}  // namespace gantrel::sim
