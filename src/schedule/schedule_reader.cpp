@@ -1,0 +1,264 @@
+// The traffic schedule reader: the header chain of a traffic file down to one
+// aircraft's flight plan, the search for the leg of the moment, and the step back to
+// the leg last flown. Every offset taken from the file is worked out in 64 bits, so no
+// value in a file, however large, can wrap an offset back into the file.
+#include "schedule/schedule_reader.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "common/numeric.h"
+#include "common/text.h"
+#include "platform/platform.h"
+
+namespace gantrel {
+namespace {
+
+constexpr std::uint64_t kAircraftCountOffset = 0xD4;
+constexpr std::uint64_t kAircraftTableOffset = 0xE4;
+constexpr std::uint64_t kTableEntrySize = 8;
+constexpr std::uint64_t kTableEntryPlanOffset = 4;
+constexpr std::size_t kPlanHeaderSize = 22;
+constexpr std::size_t kPlanHeaderFlagsOffset = 20;
+constexpr std::size_t kLegRecordSize = 12;
+constexpr std::size_t kLegArrivalOffset = 2;
+constexpr std::size_t kLegCodeOffset = 4;
+constexpr std::size_t kLegFlightWordOffset = 8;
+constexpr std::size_t kCodeLength = 4;
+constexpr std::uint16_t kIfrFlag = 0x1000;
+constexpr std::uint32_t kCruiseLevelMask = 0x3FF;
+constexpr int kFlightNumberShift = 10;
+constexpr std::uint32_t kFlightNumberMask = 0x3FFF;
+constexpr std::uint16_t kWeeklyPeriodHours = 168;
+constexpr float kOneHour = 1.0f;
+// A departure less than this far ahead (16.8 minutes) counts as the aircraft's next
+// move; further off, a parked aircraft is taken to be still at the end of its last leg.
+constexpr float kDepartingSoonHours = 0.28f;
+constexpr std::uint32_t kStepBackOnBits = 0x3F800000;  // 1.0f
+
+constexpr char kUnknownCode[kCodeLength] = {'-', '-', '-', '-'};
+
+struct LegRecord {
+  std::uint16_t departure;
+  std::uint16_t arrival;
+  char code[kCodeLength];
+  std::uint32_t flight_word;
+};
+
+struct PlanHeader {
+  std::uint32_t record_length;
+  std::uint16_t flags;
+};
+
+std::uint16_t Little16(const unsigned char* bytes) {
+  return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+std::uint32_t Little32(const unsigned char* bytes) {
+  return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+         (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+
+// One whole item at offset; a short read means the item is not in the file.
+bool ReadItem(PlatformFile* file, std::uint64_t offset, unsigned char* out, std::size_t size) {
+  return PlatformReadFile(file, offset, out, size) == size;
+}
+
+bool ReadU32(PlatformFile* file, std::uint64_t offset, std::uint32_t* value) {
+  unsigned char bytes[4];
+  if (!ReadItem(file, offset, bytes, sizeof bytes)) return false;
+  *value = Little32(bytes);
+  return true;
+}
+
+// The flight plan of one aircraft as the reader walks it: where its legs start and
+// how many there are.
+struct FlightPlan {
+  std::uint64_t legs_offset;
+  std::uint32_t leg_count;
+  std::uint16_t flags;
+};
+
+bool ReadLeg(PlatformFile* file, const FlightPlan& plan, std::uint32_t leg_number, LegRecord* leg) {
+  unsigned char bytes[kLegRecordSize];
+  const std::uint64_t offset = plan.legs_offset + std::uint64_t{kLegRecordSize} * (leg_number - 1);
+  if (!ReadItem(file, offset, bytes, sizeof bytes)) return false;
+  leg->departure = Little16(bytes);
+  leg->arrival = Little16(bytes + kLegArrivalOffset);
+  std::memcpy(leg->code, bytes + kLegCodeOffset, kCodeLength);
+  leg->flight_word = Little32(bytes + kLegFlightWordOffset);
+  return true;
+}
+
+// Follows the counts, the aircraft table and the table entry to the flight plan
+// header. Entries are counted from the end of the table, so |index| 1 is the last
+// entry; an index of 0 or beyond the count names no entry at all. INT32_MIN has no
+// positive counterpart among the indexes the traffic interface hands out.
+bool FindFlightPlan(PlatformFile* file, std::int32_t traffic_index, FlightPlan* plan) {
+  std::uint32_t aircraft_count = 0;
+  std::uint32_t table_offset = 0;
+  if (!ReadU32(file, kAircraftCountOffset, &aircraft_count)) return false;
+  if (!ReadU32(file, kAircraftTableOffset, &table_offset)) return false;
+  if (traffic_index == 0 || traffic_index == INT32_MIN) return false;
+  const std::uint64_t position = static_cast<std::uint64_t>(traffic_index < 0 ? -std::int64_t{traffic_index}
+                                                                              : std::int64_t{traffic_index});
+  if (position > aircraft_count) return false;
+  const std::uint64_t entry = table_offset + kTableEntrySize * (aircraft_count + std::uint64_t{1} - position);
+  std::uint32_t plan_offset = 0;
+  if (!ReadU32(file, entry + kTableEntryPlanOffset, &plan_offset)) return false;
+  unsigned char header[kPlanHeaderSize];
+  if (!ReadItem(file, plan_offset, header, sizeof header)) return false;
+  const std::uint32_t record_length = Little32(header);
+  if (record_length < kPlanHeaderSize + kLegRecordSize) return false;
+  plan->legs_offset = std::uint64_t{plan_offset} + kPlanHeaderSize;
+  plan->leg_count = (record_length - static_cast<std::uint32_t>(kPlanHeaderSize)) /
+                    static_cast<std::uint32_t>(kLegRecordSize);
+  plan->flags = Little16(header + kPlanHeaderFlagsOffset);
+  return true;
+}
+
+// Leg numbers run round the cycle: 0 is leg n, -1 leg n - 1, and so on.
+std::uint32_t CyclicLeg(std::int64_t leg_number, std::uint32_t leg_count) {
+  const std::int64_t count = leg_count;
+  const std::int64_t wrapped = ((leg_number - 1) % count + count) % count;
+  return static_cast<std::uint32_t>(wrapped + 1);
+}
+
+std::int16_t Time13(std::uint16_t word) { return static_cast<std::int16_t>(word & kTimeMask); }
+std::uint16_t PeriodCode(std::uint16_t word) { return static_cast<std::uint16_t>(word >> kPeriodCodeShift); }
+std::uint16_t FlightNumberOf(const LegRecord& leg) {
+  return static_cast<std::uint16_t>((leg.flight_word >> kFlightNumberShift) & kFlightNumberMask);
+}
+
+// Where now falls in the repeat period, in 1/8192 units. A now that is not a number
+// has no place in the period and is taken as its start.
+std::int16_t NowUnits(WeekTime now, std::uint16_t period_hours) {
+  const float period = static_cast<float>(period_hours);
+  const float u = now / period;
+  const float frac = u - std::floor(u);
+  const std::int32_t units =
+      TruncateToInt32(static_cast<double>(frac * period * static_cast<float>(kPeriodUnits) / period));
+  return static_cast<std::int16_t>(units >= 0 && units <= kPeriodUnits ? units : 0);
+}
+
+// The origin, destination and times of the leg `chosen` with `before` as the leg
+// flown to its origin. A leg whose departure and arrival both lie in the past (the
+// arrival more than an hour ago) is shown at its next occurrence; a weekly plan's
+// times already sit at their place in the week.
+void FillRoute(const LegRecord& before, const LegRecord& chosen, WeekTime now, std::uint16_t period_hours,
+               ScheduleLeg* leg) {
+  CopyCode(leg->origin, kCodeLength, before.code, kCodeLength);
+  CopyCode(leg->destination, kCodeLength, chosen.code, kCodeLength);
+  leg->departure_time = ScheduleTimeToWeekTime(static_cast<std::uint16_t>(Time13(chosen.departure)),
+                                               PeriodCode(chosen.departure), now);
+  leg->arrival_time = ScheduleTimeToWeekTime(static_cast<std::uint16_t>(Time13(chosen.arrival)),
+                                             PeriodCode(chosen.arrival), now);
+  if (leg->departure_time <= now && leg->arrival_time <= now - kOneHour &&
+      period_hours != kWeeklyPeriodHours) {
+    leg->departure_time += static_cast<float>(period_hours);
+    leg->arrival_time += static_cast<float>(period_hours);
+  }
+  leg->flight_number = FlightNumberOf(chosen);
+}
+
+bool StepBackRequested(float step_back) {
+  std::uint32_t bits = 0;
+  static_assert(sizeof bits == sizeof step_back);
+  std::memcpy(&bits, &step_back, sizeof bits);
+  return bits == kStepBackOnBits;
+}
+
+// The leg search and the filling of the result, on an open file. false when any item
+// of steps before the step back cannot be read.
+bool ReadLegFromFile(PlatformFile* file, WeekTime now, std::int32_t traffic_index, std::int32_t flight_number,
+                     float step_back, ScheduleLeg* result) {
+  FlightPlan plan = {};
+  if (!FindFlightPlan(file, traffic_index, &plan)) return false;
+  const std::uint32_t n = plan.leg_count;
+
+  // Reading leg n first also proves that the record holds every leg it announces: the
+  // others all lie before it.
+  LegRecord previous = {};
+  if (!ReadLeg(file, plan, n, &previous)) return false;
+  const std::uint16_t period_hours = RepeatPeriods[PeriodCode(previous.departure)];
+  const std::int16_t now_units = NowUnits(now, period_hours);
+
+  // The n windows from one departure to the next go round the period at least once
+  // whatever the order of the departures, so for every now some window holds; in a
+  // plan whose departures are out of order the first window in leg order wins. Should
+  // none hold, the plan is taken as unreadable.
+  std::int64_t chosen = 0;
+  bool found = false;
+  for (std::uint32_t i = 1; i <= n; ++i) {
+    LegRecord current = {};
+    if (!ReadLeg(file, plan, i, &current)) return false;
+    if (InScheduleWindow(Time13(previous.departure), Time13(current.departure), now_units)) {
+      if (flight_number == 0) {
+        const bool early_in_previous =
+            InFirstHalf(Time13(previous.departure), Time13(current.departure), now_units) &&
+            InFirstHalf(Time13(previous.departure), Time13(previous.arrival), now_units);
+        chosen = early_in_previous ? std::int64_t{i} - 1 : std::int64_t{i};
+      } else if (FlightNumberOf(previous) == flight_number) {
+        chosen = std::int64_t{i} - 1;
+      } else if (FlightNumberOf(current) == flight_number) {
+        chosen = i;
+      } else {
+        chosen = std::int64_t{i} - 2;
+      }
+      found = true;
+      break;
+    }
+    previous = current;
+  }
+  if (!found) return false;
+
+  std::uint32_t k = CyclicLeg(chosen, n);
+  std::uint32_t j = CyclicLeg(std::int64_t{k} - 1, n);
+  LegRecord before = {};
+  LegRecord leg = {};
+  if (!ReadLeg(file, plan, j, &before) || !ReadLeg(file, plan, k, &leg)) return false;
+  FillRoute(before, leg, now, period_hours, result);
+  result->cruise_level = leg.flight_word & kCruiseLevelMask;
+  result->is_vfr = (plan.flags & kIfrFlag) != 0 ? 0u : 1u;
+  result->leg_stage = LegStageNone;
+
+  if (flight_number != 0 || !StepBackRequested(step_back)) return true;
+
+  // The departure compared with now across the week's end, on copies.
+  float d = result->departure_time;
+  float t = now;
+  if (t - d > kHalfWeek) d = d + kHoursPerWeek;
+  if (d - t > kHalfWeek) t = t + kHoursPerWeek;
+  if (d - t < kDepartingSoonHours) {
+    result->leg_stage = LegStageDeparting;
+    return true;
+  }
+  k = CyclicLeg(std::int64_t{k} - 1, n);
+  j = CyclicLeg(std::int64_t{j} - 1, n);
+  if (!ReadLeg(file, plan, j, &before) || !ReadLeg(file, plan, k, &leg)) return true;
+  FillRoute(before, leg, now, period_hours, result);
+  result->leg_stage = LegStageArrived;
+  return true;
+}
+
+}  // namespace
+
+ScheduleLeg DefaultScheduleLeg() {
+  ScheduleLeg leg = {};
+  std::memcpy(leg.origin, kUnknownCode, kCodeLength);
+  std::memcpy(leg.destination, kUnknownCode, kCodeLength);
+  return leg;
+}
+
+ScheduleLeg ReadScheduleLeg(const char* path, WeekTime now, std::int32_t traffic_index,
+                            std::int32_t flight_number, float step_back) {
+  if (!path) return DefaultScheduleLeg();
+  PlatformFile* file = PlatformOpenFile(path);
+  if (!file) return DefaultScheduleLeg();
+  ScheduleLeg leg = DefaultScheduleLeg();
+  if (!ReadLegFromFile(file, now, traffic_index, flight_number, step_back, &leg)) leg = DefaultScheduleLeg();
+  PlatformCloseFile(file);
+  return leg;
+}
+
+}  // namespace gantrel
