@@ -76,19 +76,16 @@ bool ResolveWithoutCase(char* path) {
     const char saved = end ? '/' : '\0';
     if (end) *end = '\0';
     if (access(path, F_OK) != 0) {
-      const char* parent = "/";
+      // The first component of a relative path lies in the current folder.
+      const char* parent = ".";
       char parent_buffer[kPathCapacity];
-      if (component != path + 1) {
+      if (path[0] == '/' && component == path + 1) {
+        parent = "/";
+      } else if (component != path) {
         const std::size_t parent_length = static_cast<std::size_t>(component - path) - 1;
-        if (parent_length == 0) {
-          parent = ".";
-        } else {
-          std::memcpy(parent_buffer, path, parent_length);
-          parent_buffer[parent_length] = '\0';
-          parent = parent_buffer;
-        }
-      } else if (path[0] != '/') {
-        parent = ".";
+        std::memcpy(parent_buffer, path, parent_length);
+        parent_buffer[parent_length] = '\0';
+        parent = parent_buffer;
       }
       DIR* directory = opendir(parent);
       bool found = false;
