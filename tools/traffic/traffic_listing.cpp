@@ -116,7 +116,7 @@ bool ListTraffic(const std::vector<std::uint8_t>& bytes, std::string* listing, s
     *listing += first_problem + "\n";
   }
   for (std::uint64_t index = lost + 1; index <= count; ++index) {
-    const std::uint64_t entry = table + std::uint64_t{kTableEntrySize} * (count + 1 - index);
+    const std::uint64_t entry = table + std::uint64_t{kTableEntrySize} * (std::uint64_t{count} + 1 - index);
     std::string problem;
     if (!ListAircraft(bytes, static_cast<std::uint32_t>(index), Get32(bytes, entry + 4), listing, &problem)) {
       *listing += problem + "\n";

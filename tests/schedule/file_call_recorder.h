@@ -1,0 +1,79 @@
+// A platform file table for tests: it passes every file call on to the platform's own
+// calls, counts opens, reads and closes, and can make one chosen read come up short.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace gantrel::testing {
+
+class FileCallRecorder {
+ public:
+  // Installs the recording calls in g_platform_calls; the destructor puts the old ones back.
+  FileCallRecorder();
+  ~FileCallRecorder();
+  FileCallRecorder(const FileCallRecorder&) = delete;
+  FileCallRecorder& operator=(const FileCallRecorder&) = delete;
+
+  // Read number n (counted from 1 since the last Reset) returns one byte fewer than
+  // asked; 0 fails none.
+  void FailRead(std::size_t n) { fail_read_ = n; }
+  void Reset();
+
+  std::size_t opens() const { return opens_; }
+  std::size_t reads() const { return reads_; }
+  std::size_t closes() const { return closes_; }
+
+ private:
+  static PlatformFile* Open(const char* windows_path);
+  static std::size_t Read(PlatformFile* file, std::uint64_t offset, void* out, std::size_t size);
+  static void Close(PlatformFile* file);
+
+  static FileCallRecorder* active_;
+  PlatformCalls saved_;
+  std::size_t fail_read_ = 0;
+  std::size_t opens_ = 0;
+  std::size_t reads_ = 0;
+  std::size_t closes_ = 0;
+};
+
+inline FileCallRecorder* FileCallRecorder::active_ = nullptr;
+
+inline FileCallRecorder::FileCallRecorder() : saved_(g_platform_calls) {
+  active_ = this;
+  g_platform_calls.open_file = Open;
+  g_platform_calls.read_file = Read;
+  g_platform_calls.close_file = Close;
+}
+
+inline FileCallRecorder::~FileCallRecorder() {
+  g_platform_calls = saved_;
+  active_ = nullptr;
+}
+
+inline void FileCallRecorder::Reset() {
+  fail_read_ = 0;
+  opens_ = reads_ = closes_ = 0;
+}
+
+inline PlatformFile* FileCallRecorder::Open(const char* windows_path) {
+  PlatformFile* file = active_->saved_.open_file(windows_path);
+  if (file) ++active_->opens_;
+  return file;
+}
+
+inline std::size_t FileCallRecorder::Read(PlatformFile* file, std::uint64_t offset, void* out,
+                                          std::size_t size) {
+  const std::size_t got = active_->saved_.read_file(file, offset, out, size);
+  if (++active_->reads_ == active_->fail_read_ && got > 0) return got - 1;
+  return got;
+}
+
+inline void FileCallRecorder::Close(PlatformFile* file) {
+  ++active_->closes_;
+  active_->saved_.close_file(file);
+}
+
+}  // namespace gantrel::testing

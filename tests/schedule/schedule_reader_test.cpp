@@ -1,0 +1,428 @@
+// The schedule reader against traffic files written by the traffic writer.
+#include "schedule/schedule_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/standin_os.h"
+#include "tests/schedule/file_call_recorder.h"
+#include "tests/support/temp_folder.h"
+#include "tools/traffic/traffic_plan.h"
+
+namespace gantrel {
+namespace {
+
+using traffic::AircraftPlan;
+using traffic::LegPlan;
+using traffic::PackTimeWord;
+using traffic::RawOverrides;
+using traffic::TrafficPlan;
+
+constexpr std::uint16_t kDaily = 6;
+constexpr std::uint16_t kWeekly = 7;
+
+// The whole result on one line, codes without their NULs.
+std::string Describe(const ScheduleLeg& leg) {
+  char line[200];
+  std::snprintf(
+      line, sizeof line,
+      "origin=%.4s destination=%.4s departure=%.4f arrival=%.4f flight=%u stage=%u cruise=%u vfr=%u",
+      leg.origin, leg.destination, static_cast<double>(leg.departure_time),
+      static_cast<double>(leg.arrival_time), static_cast<unsigned>(leg.flight_number),
+      static_cast<unsigned>(leg.leg_stage), static_cast<unsigned>(leg.cruise_level),
+      static_cast<unsigned>(leg.is_vfr));
+  return line;
+}
+
+const std::string kDefaultLine =
+    "origin=---- destination=---- departure=0.0000 arrival=0.0000 flight=0 stage=0 cruise=0 vfr=0";
+
+LegPlan Leg(const std::string& destination, std::uint16_t departure_word, std::uint16_t arrival_word,
+            std::uint32_t flight_number, std::uint32_t cruise_level) {
+  LegPlan leg;
+  leg.destination = destination;
+  leg.departure_word = departure_word;
+  leg.arrival_word = arrival_word;
+  leg.flight_number = flight_number;
+  leg.cruise_level = cruise_level;
+  return leg;
+}
+
+// A time word by its units, for weekly times that are not whole minutes.
+std::uint16_t Units(std::uint16_t period_code, std::uint16_t units) {
+  return static_cast<std::uint16_t>((period_code << 13) | units);
+}
+
+AircraftPlan Aircraft(std::vector<LegPlan> legs, bool ifr = true) {
+  AircraftPlan aircraft;
+  aircraft.ifr = ifr;
+  aircraft.legs = std::move(legs);
+  return aircraft;
+}
+
+// Two daily legs: to BBBB 06:00-09:00 as flight 101 at FL350, back to AAAA
+// 12:00-15:00 as flight 102 at FL310, IFR.
+TrafficPlan TwoLegDailyPlan() {
+  TrafficPlan plan;
+  plan.aircraft.push_back(
+      Aircraft({Leg("BBBB", PackTimeWord(kDaily, 6.0), PackTimeWord(kDaily, 9.0), 101, 350),
+                Leg("AAAA", PackTimeWord(kDaily, 12.0), PackTimeWord(kDaily, 15.0), 102, 310)}));
+  return plan;
+}
+
+// Overrides of one raw value each, for the broken files below.
+RawOverrides NoOverrides() { return {}; }
+RawOverrides FileSize(std::size_t size) {
+  RawOverrides overrides;
+  overrides.size = size;
+  return overrides;
+}
+RawOverrides AircraftCount(std::uint32_t count) {
+  RawOverrides overrides;
+  overrides.aircraft_count = count;
+  return overrides;
+}
+RawOverrides TableOffset(std::uint32_t offset) {
+  RawOverrides overrides;
+  overrides.table_offset = offset;
+  return overrides;
+}
+RawOverrides PlanOffset(std::uint32_t offset) {
+  RawOverrides overrides;
+  overrides.plan_offset[1] = offset;
+  return overrides;
+}
+RawOverrides RecordLength(std::uint32_t length) {
+  RawOverrides overrides;
+  overrides.record_length[1] = length;
+  return overrides;
+}
+
+class ScheduleReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    standin::Reset();
+    ASSERT_TRUE(standin::MapFolder("C:\\FS9", folder_.path().c_str()));
+    open_files_before_ = standin::OpenFileCount();
+  }
+  void TearDown() override {
+    EXPECT_EQ(standin::OpenFileCount(), open_files_before_) << "a traffic file was left open";
+    standin::Reset();
+  }
+
+  // Writes the file and returns its Windows path, as the module would build it.
+  std::string Write(const TrafficPlan& plan, const RawOverrides& overrides = {},
+                    traffic::TrafficLayout* layout = nullptr) {
+    std::string error;
+    const std::string host_path = folder_.File("Scenery/World/traffic_gantrel.bgl");
+    EXPECT_TRUE(
+        traffic::WriteFileBytes(traffic::BuildTrafficBytes(plan, overrides, layout), host_path, &error))
+        << error;
+    return "C:\\FS9\\Scenery\\World\\traffic_gantrel.bgl";
+  }
+
+  testing::TempFolder folder_;
+  std::size_t open_files_before_ = 0;
+};
+
+TEST_F(ScheduleReaderTest, FindsTheLegOfTheMomentInATwoLegDailyPlan) {
+  const std::string path = Write(TwoLegDailyPlan());
+  const struct {
+    const char* name;
+    float now;
+    std::int32_t flight;
+    float step_back;
+    const char* expected;
+  } cases[] = {
+      {"Monday 10:30: the next departure is 1.5 h off, so the aircraft is still at BBBB", 34.5f, 0, 1.0f,
+       "origin=AAAA destination=BBBB departure=54.0000 arrival=57.0000 flight=101 stage=2 cruise=310 vfr=0"},
+      {"Monday 11:50: departing within 0.28 h", 35.8333f, 0, 1.0f,
+       "origin=BBBB destination=AAAA departure=36.0000 arrival=39.0000 flight=102 stage=1 cruise=310 vfr=0"},
+      {"flight 102 given", 34.5f, 102, 1.0f,
+       "origin=BBBB destination=AAAA departure=36.0000 arrival=39.0000 flight=102 stage=0 cruise=310 vfr=0"},
+      {"flight 101 given: the previous leg, moved a day on", 34.5f, 101, 1.0f,
+       "origin=AAAA destination=BBBB departure=54.0000 arrival=57.0000 flight=101 stage=0 cruise=350 vfr=0"},
+      {"flight 999 matches neither leg", 34.5f, 999, 1.0f,
+       "origin=BBBB destination=AAAA departure=36.0000 arrival=39.0000 flight=102 stage=0 cruise=310 vfr=0"},
+      {"no step back", 34.5f, 0, 0.0f,
+       "origin=BBBB destination=AAAA departure=36.0000 arrival=39.0000 flight=102 stage=0 cruise=310 vfr=0"},
+      {"a step back other than exactly 1.0 is none", 34.5f, 0, 0.999f,
+       "origin=BBBB destination=AAAA departure=36.0000 arrival=39.0000 flight=102 stage=0 cruise=310 vfr=0"},
+      {"Monday 07:00: early in the flight to BBBB, which left an hour ago", 31.0f, 0, 1.0f,
+       "origin=AAAA destination=BBBB departure=30.0000 arrival=33.0000 flight=101 stage=1 cruise=350 vfr=0"},
+      {"Monday 08:00: late in that flight, taken as at BBBB", 32.0f, 0, 1.0f,
+       "origin=AAAA destination=BBBB departure=30.0000 arrival=33.0000 flight=101 stage=2 cruise=310 vfr=0"},
+      {"Monday 05:00: the window over midnight, stepped back to the leg of Monday 12:00", 29.0f, 0, 1.0f,
+       "origin=BBBB destination=AAAA departure=36.0000 arrival=39.0000 flight=102 stage=2 cruise=350 vfr=0"},
+      {"Saturday 23:30: times past the end of the week are not wrapped", 167.5f, 0, 1.0f,
+       "origin=BBBB destination=AAAA departure=180.0000 arrival=183.0000 flight=102 stage=2 cruise=350 "
+       "vfr=0"},
+      {"Saturday 23:30 without step back", 167.5f, 0, 0.0f,
+       "origin=AAAA destination=BBBB departure=174.0000 arrival=177.0000 flight=101 stage=0 cruise=350 "
+       "vfr=0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Describe(ReadScheduleLeg(path.c_str(), c.now, 1, c.flight, c.step_back)), c.expected);
+  }
+}
+
+TEST_F(ScheduleReaderTest, GivesTheOneAirportOfAOneLegPlanAsOriginAndDestination) {
+  TrafficPlan plan;
+  plan.aircraft.push_back(
+      Aircraft({Leg("XX1", PackTimeWord(kDaily, 6.0), PackTimeWord(kDaily, 9.0), 5, 100)}, /*ifr=*/false));
+  const std::string path = Write(plan);
+  const struct {
+    float now;
+    float step_back;
+    const char* expected;
+  } cases[] = {
+      {3.0f, 0.0f,
+       "origin=XX1 destination=XX1 departure=6.0000 arrival=9.0000 flight=5 stage=0 cruise=100 vfr=1"},
+      {12.0f, 0.0f,
+       "origin=XX1 destination=XX1 departure=30.0000 arrival=33.0000 flight=5 stage=0 cruise=100 vfr=1"},
+      {12.0f, 1.0f,
+       "origin=XX1 destination=XX1 departure=30.0000 arrival=33.0000 flight=5 stage=2 cruise=100 vfr=1"},
+      {5.9f, 1.0f,
+       "origin=XX1 destination=XX1 departure=6.0000 arrival=9.0000 flight=5 stage=1 cruise=100 vfr=1"},
+      {7.0f, 1.0f,
+       "origin=XX1 destination=XX1 departure=6.0000 arrival=9.0000 flight=5 stage=1 cruise=100 vfr=1"},
+      {100.0f, 0.0f,
+       "origin=XX1 destination=XX1 departure=102.0000 arrival=105.0000 flight=5 stage=0 cruise=100 vfr=1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.now);
+    const ScheduleLeg leg = ReadScheduleLeg(path.c_str(), c.now, 1, 0, c.step_back);
+    EXPECT_EQ(Describe(leg), c.expected);
+    // A code shorter than four characters is padded with NULs, not left as it was.
+    EXPECT_EQ(std::memcmp(leg.origin, "XX1\0", 4), 0);
+    EXPECT_EQ(std::memcmp(leg.destination, "XX1\0", 4), 0);
+  }
+}
+
+TEST_F(ScheduleReaderTest, KeepsWeeklyTimesAtTheirPlaceInTheWeek) {
+  // To BBBB Sunday 21:00-Monday 18:00 (units 1024 and 2048), to AAAA Saturday 03:00
+  // to Sunday 00:00 (units 7168 and 0), and a second plan whose leg to BBBB departs
+  // Saturday 23:53:50 (units 8187).
+  TrafficPlan plan;
+  plan.aircraft.push_back(Aircraft({Leg("BBBB", Units(kWeekly, 1024), Units(kWeekly, 2048), 201, 90),
+                                    Leg("AAAA", Units(kWeekly, 7168), Units(kWeekly, 0), 202, 80)}));
+  plan.aircraft.push_back(Aircraft({Leg("BBBB", Units(kWeekly, 8187), Units(kWeekly, 1024), 301, 70),
+                                    Leg("AAAA", Units(kWeekly, 4096), Units(kWeekly, 5120), 302, 60)}));
+  const std::string path = Write(plan);
+  const struct {
+    const char* name;
+    std::int32_t index;
+    float now;
+    float step_back;
+    const char* expected;
+  } cases[] = {
+      {"both times long past, never moved by 168", 1, 160.0f, 0.0f,
+       "origin=AAAA destination=BBBB departure=21.0000 arrival=42.0000 flight=201 stage=0 cruise=90 vfr=0"},
+      {"stepped back to the leg that ends at the week's end", 1, 160.0f, 1.0f,
+       "origin=BBBB destination=AAAA departure=147.0000 arrival=0.0000 flight=202 stage=2 cruise=90 vfr=0"},
+      {"Sunday 00:30, the same leg from the other side of the week's end", 1, 0.5f, 1.0f,
+       "origin=BBBB destination=AAAA departure=147.0000 arrival=0.0000 flight=202 stage=2 cruise=90 vfr=0"},
+      {"Sunday 00:06: a departure at Saturday 23:54 is just past, not a week ahead", 2, 0.1f, 1.0f,
+       "origin=AAAA destination=BBBB departure=167.8975 arrival=21.0000 flight=301 stage=1 cruise=70 vfr=0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Describe(ReadScheduleLeg(path.c_str(), c.now, c.index, 0, c.step_back)), c.expected);
+  }
+}
+
+TEST_F(ScheduleReaderTest, FindsEachAircraftByItsIndexCountedFromTheEndWhateverItsSign) {
+  TrafficPlan plan;
+  const char* const codes[] = {"KAA1", "KBB2", "KCC3", "KDD4"};
+  for (std::uint32_t a = 0; a < 4; ++a) {
+    plan.aircraft.push_back(Aircraft({Leg(codes[a], PackTimeWord(kDaily, 3.0), PackTimeWord(kDaily, 4.5),
+                                          traffic::kMaxFlightNumber - a, traffic::kMaxCruiseLevel - a)}));
+  }
+  const std::string path = Write(plan);
+  for (std::int32_t index = 1; index <= 4; ++index) {
+    SCOPED_TRACE(index);
+    const std::string code = codes[index - 1];
+    const std::uint32_t a = static_cast<std::uint32_t>(index - 1);
+    const std::string expected =
+        "origin=" + code + " destination=" + code +
+        " departure=3.0000 arrival=4.5000 flight=" + std::to_string(traffic::kMaxFlightNumber - a) +
+        " stage=0 cruise=" + std::to_string(traffic::kMaxCruiseLevel - a) + " vfr=0";
+    EXPECT_EQ(Describe(ReadScheduleLeg(path.c_str(), 1.0f, index, 0, 0.0f)), expected);
+    EXPECT_EQ(Describe(ReadScheduleLeg(path.c_str(), 1.0f, -index, 0, 0.0f)), expected);
+  }
+}
+
+TEST_F(ScheduleReaderTest, GivesTheDefaultLegForEveryFileOrIndexItCannotUse) {
+  traffic::TrafficLayout layout;
+  Write(TwoLegDailyPlan(), {}, &layout);
+  const std::uint32_t size = static_cast<std::uint32_t>(layout.size);
+  const std::uint32_t plan_at = layout.plan_offsets[0];
+  const struct {
+    const char* name;
+    RawOverrides overrides;
+    std::int32_t index;
+  } cases[] = {
+      {"the file ends before the table offset", FileSize(0xE6), 1},
+      {"the file ends before the aircraft count", FileSize(0xD6), 1},
+      {"an empty file", FileSize(0), 1},
+      {"index 0 names no entry", NoOverrides(), 0},
+      {"index beyond the aircraft count", NoOverrides(), 2},
+      {"negative index beyond the aircraft count", NoOverrides(), -2},
+      {"the most negative index", NoOverrides(), std::numeric_limits<std::int32_t>::min()},
+      {"the largest index", NoOverrides(), std::numeric_limits<std::int32_t>::max()},
+      {"the most negative index with a count that reaches it", AircraftCount(0x80000000u),
+       std::numeric_limits<std::int32_t>::min()},
+      {"the entry points past the end", PlanOffset(size + 100), 1},
+      {"the header runs past the end", PlanOffset(size - 10), 1},
+      {"the flight plan's offset is the largest 32-bit value", PlanOffset(0xFFFFFFFFu), 1},
+      {"the table lies past the end", TableOffset(size), 1},
+      {"the table offset is the largest 32-bit value", TableOffset(0xFFFFFFFFu), 1},
+      // In 32-bit arithmetic this count would wrap the entry's offset back onto the
+      // real entry of index 1.
+      {"an aircraft count that wraps a 32-bit offset", AircraftCount(0x20000001u), 1},
+      {"a record with no whole leg", RecordLength(33), 1},
+      {"a record length shorter than its header", RecordLength(4), 1},
+      {"a record length of 0", RecordLength(0), 1},
+      {"a record announcing more legs than the file holds", RecordLength(22 + 12 * 3), 1},
+      {"a record announcing four thousand million bytes", RecordLength(0xFFFFFFFFu), 1},
+      {"the last leg cut off", FileSize(plan_at + 22 + 12 + 11), 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write(TwoLegDailyPlan(), c.overrides);
+    for (float step_back : {0.0f, 1.0f}) {
+      EXPECT_EQ(Describe(ReadScheduleLeg(path.c_str(), 34.5f, c.index, 0, step_back)), kDefaultLine);
+      EXPECT_EQ(Describe(ReadScheduleLeg(path.c_str(), 34.5f, c.index, 101, step_back)), kDefaultLine);
+    }
+  }
+  EXPECT_EQ(Describe(ReadScheduleLeg("C:\\FS9\\Scenery\\World\\missing.bgl", 34.5f, 1, 0, 1.0f)),
+            kDefaultLine);
+  EXPECT_EQ(Describe(ReadScheduleLeg(nullptr, 34.5f, 1, 0, 1.0f)), kDefaultLine);
+}
+
+TEST_F(ScheduleReaderTest, DefaultLegIsDashesAndZeros) {
+  const ScheduleLeg leg = DefaultScheduleLeg();
+  EXPECT_EQ(std::memcmp(leg.origin, "----", 4), 0);
+  EXPECT_EQ(std::memcmp(leg.destination, "----", 4), 0);
+  EXPECT_EQ(Describe(leg), kDefaultLine);
+}
+
+TEST_F(ScheduleReaderTest, ClosesTheFileOnEveryPathAndGivesUpOnAnyShortRead) {
+  const std::string path = Write(TwoLegDailyPlan());
+  testing::FileCallRecorder recorder;
+  // Monday 10:30 with the step back reads, in order: the count, the table offset, the
+  // entry, the header, leg 2, legs 1 and 2 in the search, legs 1 and 2 as the chosen
+  // pair, and legs 2 and 1 again for the step back.
+  const std::string stepped_back =
+      "origin=AAAA destination=BBBB departure=54.0000 arrival=57.0000 flight=101 stage=2 cruise=310 vfr=0";
+  const std::string without_step_back =
+      "origin=BBBB destination=AAAA departure=36.0000 arrival=39.0000 flight=102 stage=0 cruise=310 vfr=0";
+  const std::size_t kReads = 11;
+  for (std::size_t fail = 0; fail <= kReads; ++fail) {
+    SCOPED_TRACE("read " + std::to_string(fail) + " comes up short");
+    recorder.Reset();
+    recorder.FailRead(fail);
+    const std::string got = Describe(ReadScheduleLeg(path.c_str(), 34.5f, 1, 0, 1.0f));
+    if (fail == 0) {
+      EXPECT_EQ(got, stepped_back);
+      EXPECT_EQ(recorder.reads(), kReads);
+    } else if (fail >= 10) {
+      EXPECT_EQ(got, without_step_back);
+    } else {
+      EXPECT_EQ(got, kDefaultLine);
+    }
+    EXPECT_EQ(recorder.opens(), 1u);
+    EXPECT_EQ(recorder.closes(), 1u);
+  }
+  recorder.Reset();
+  ReadScheduleLeg("C:\\FS9\\missing.bgl", 34.5f, 1, 0, 1.0f);
+  EXPECT_EQ(recorder.opens(), 0u);
+  EXPECT_EQ(recorder.closes(), 0u);
+}
+
+TEST_F(ScheduleReaderTest, ReadsAtMostNPlusNineItemsForAnyLegCount) {
+  testing::FileCallRecorder recorder;
+  for (std::uint32_t n : {1u, 2u, 7u, 40u}) {
+    SCOPED_TRACE(n);
+    std::vector<LegPlan> legs;
+    for (std::uint32_t k = 0; k < n; ++k) {
+      legs.push_back(Leg("EG" + std::to_string(k % 100), PackTimeWord(kDaily, 24.0 * k / n),
+                         PackTimeWord(kDaily, 24.0 * k / n + 0.25), k, 100));
+    }
+    TrafficPlan plan;
+    plan.aircraft.push_back(Aircraft(legs));
+    const std::string path = Write(plan);
+    for (float now = 0.0f; now < 48.0f; now += 0.7f) {
+      recorder.Reset();
+      ReadScheduleLeg(path.c_str(), now, 1, 0, 1.0f);
+      EXPECT_LE(recorder.reads(), n + 9);
+      EXPECT_EQ(recorder.closes(), 1u);
+    }
+  }
+}
+
+// With departures out of order the windows between consecutive departures overlap;
+// the reader takes the first that holds in leg order.
+TEST_F(ScheduleReaderTest, TakesTheFirstWindowInLegOrderWhenDeparturesAreOutOfOrder) {
+  TrafficPlan plan;
+  plan.aircraft.push_back(
+      Aircraft({Leg("CCC1", PackTimeWord(kDaily, 12.0), PackTimeWord(kDaily, 15.0), 1, 10),
+                Leg("CCC2", PackTimeWord(kDaily, 6.0), PackTimeWord(kDaily, 9.0), 2, 20),
+                Leg("CCC3", PackTimeWord(kDaily, 18.0), PackTimeWord(kDaily, 21.0), 3, 30)}));
+  const std::string path = Write(plan);
+  const struct {
+    float now;
+    const char* expected;
+  } cases[] = {
+      {34.0f,
+       "origin=CCC3 destination=CCC1 departure=36.0000 arrival=39.0000 flight=1 stage=0 cruise=10 vfr=0"},
+      {38.0f,
+       "origin=CCC1 destination=CCC2 departure=54.0000 arrival=57.0000 flight=2 stage=0 cruise=20 vfr=0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.now);
+    EXPECT_EQ(Describe(ReadScheduleLeg(path.c_str(), c.now, 1, 0, 0.0f)), c.expected);
+  }
+}
+
+// Going from each departure to the next round the cycle comes back to the start, so
+// the windows cover the whole period whatever the order: every readable plan gives a
+// real leg at every time, its origin the airport of the leg before.
+TEST_F(ScheduleReaderTest, GivesARealLegAtEveryTimeForPlansInAnyOrder) {
+  std::mt19937 random(12);
+  std::uniform_int_distribution<int> units(0, 8191);
+  std::uniform_int_distribution<std::uint32_t> leg_counts(1, 6);
+  for (int trial = 0; trial < 40; ++trial) {
+    std::vector<LegPlan> legs;
+    const std::uint32_t n = leg_counts(random);
+    for (std::uint32_t k = 0; k < n; ++k) {
+      legs.push_back(Leg("AP" + std::to_string(k), Units(kDaily, static_cast<std::uint16_t>(units(random))),
+                         Units(kDaily, static_cast<std::uint16_t>(units(random))), k, 0));
+    }
+    TrafficPlan plan;
+    plan.aircraft.push_back(Aircraft(legs));
+    const std::string path = Write(plan);
+    for (float now = 24.0f; now < 48.0f; now += 1.0f / 16) {
+      for (float step_back : {0.0f, 1.0f}) {
+        const ScheduleLeg leg = ReadScheduleLeg(path.c_str(), now, 1, 0, step_back);
+        const std::string destination(leg.destination, strnlen(leg.destination, 4));
+        const std::string origin(leg.origin, strnlen(leg.origin, 4));
+        ASSERT_EQ(destination.substr(0, 2), "AP") << "trial " << trial << " now " << now;
+        const std::uint32_t k = static_cast<std::uint32_t>(std::stoul(destination.substr(2)));
+        EXPECT_EQ(origin, "AP" + std::to_string((k + n - 1) % n)) << "trial " << trial << " now " << now;
+        EXPECT_EQ(leg.flight_number, k);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gantrel
