@@ -1,0 +1,245 @@
+// The gantrel-dat command as a user runs it: its output lines, its messages and exit
+// codes, and that a failed build leaves the old Gantrel.dat as it was.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_folder.h"
+#include "tools/dat/directory_data.h"
+
+namespace gantrel::dat {
+namespace {
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string ShellQuoted(const std::string& word) {
+  std::string quoted = "'";
+  for (const char c : word) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted.push_back(c);
+    }
+  }
+  return quoted + "'";
+}
+
+struct CommandResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class DatCommandTest : public ::testing::Test {
+ protected:
+  // Runs gantrel-dat with arguments inside the test's folder, so that paths in its
+  // messages are the short names given.
+  CommandResult Dat(const std::vector<std::string>& arguments) {
+    std::string command = "cd " + ShellQuoted(folder_.path()) + " && " + ShellQuoted(GANTREL_DAT_COMMAND);
+    for (const std::string& argument : arguments) command += " " + ShellQuoted(argument);
+    command += " >" + ShellQuoted(output_.File("out")) + " 2>" + ShellQuoted(output_.File("err"));
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadWhole(output_.File("out")),
+            ReadWhole(output_.File("err"))};
+  }
+
+  void WriteDirectory(const DirectoryData& data) {
+    std::string error;
+    ASSERT_TRUE(WriteDirectoryFile(data, folder_.File("Gantrel.dat"), false, &error)) << error;
+  }
+
+  testing::TempFolder folder_;
+  testing::TempFolder output_;
+};
+
+constexpr char kAirports[] =
+    "icao,iata,city,name,extra,latitude,longitude\n"
+    "EGLL,LHR,London,London Heathrow,extra,51.4706,-0.4619\n"
+    "lfpg,CDG,Paris,Charles de Gaulle,,49.0097,2.5479\n"
+    "EPGD,GDN,Gda\u0144sk,Lech Wa\u0142\u0119sa,Polska,54.3776,18.4662\n"
+    "EGL,-,Short,,,0,0\n";
+constexpr char kAirlines[] =
+    "code,atc_name,name\n"
+    "BA,SPEEDBIRD,British Airways\n"
+    "LH,Lufthansa,Lufthansa \u00C4\n"
+    "XY,LONGNAME,A name of more than thirty-two characters\n";
+
+TEST_F(DatCommandTest, ShowsWhatTheGaugeShowsOneLineEach) {
+  folder_.Write("airports.csv", kAirports);
+  folder_.Write("airlines.csv", kAirlines);
+  ASSERT_EQ(
+      Dat({"build", "--airports", "airports.csv", "--airlines", "airlines.csv", "-o", "Gantrel.dat"}).status,
+      0);
+  const struct {
+    std::vector<std::string> arguments;
+    const char* line;
+  } cases[] = {
+      {{"airline", "Gantrel.dat", "SPEEDBIRD"}, "code=BA name=British Airways\n"},
+      {{"airline", "Gantrel.dat", "speedbird"}, "code=BA name=British Airways\n"},
+      {{"airline", "Gantrel.dat", "LUFTHANSA"}, "code=LH name=Lufthansa \u00C4\n"},
+      {{"airline", "Gantrel.dat", "longname"}, "code=XY name=A name of more than thirty-two c\n"},
+      {{"airline", "Gantrel.dat", "SHAMROCK"}, "code=-- name=\n"},
+      {{"airport", "Gantrel.dat", "EGLL"},
+       "label=LHR London                  record=EGLL|LHR|London|London Heathrow|extra\n"},
+      {{"airport", "Gantrel.dat", "LFPG"},
+       "label=CDG Paris                   record=lfpg|CDG|Paris|Charles de Gaulle|\n"},
+      {{"airport", "Gantrel.dat", "epgd"},
+       "label=GDN Gdansk                  record=EPGD|GDN|Gdansk|Lech Walesa|Polska\n"},
+      {{"airport", "Gantrel.dat", "EGL"}, "label=- Short                   record=EGL|-|Short||\n"},
+      {{"airport", "Gantrel.dat", "KJFK"}, "label=KJFK record=KJFK|-|-|-|-\n"},
+      {{"airport", "Gantrel.dat", "EGLLX"},
+       "label=LHR London                  record=EGLL|LHR|London|London Heathrow|extra\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments[0] + " " + c.arguments[2]);
+    const CommandResult run = Dat(c.arguments);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, c.line);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST_F(DatCommandTest, BuildThenDumpGivesTheSameRecords) {
+  // In the dump's own form, so that the files compare whole.
+  const std::string airports =
+      "icao,iata,city,name,extra\n"
+      "EGLL,LHR,London,London Heathrow,extra\n"
+      "LFPG,-,\"Paris, \"\"Roissy\"\"\",\" Charles de Gaulle\",\n"
+      "LSZH,ZRH,Z\u00FCrich,Z\u00FCrich \u20AC,\n";
+  const std::string airlines =
+      "code,atc_name,name\n"
+      "BA,SPEEDBIRD,British Airways\n"
+      "U2,EASY,\"easyJet, \"\"orange\"\"\"\n";
+  folder_.Write("airports.csv", airports);
+  folder_.Write("airlines.csv", airlines);
+  const CommandResult build =
+      Dat({"build", "-o", "Gantrel.dat", "--airlines", "airlines.csv", "--airports", "airports.csv"});
+  EXPECT_EQ(build.status, 0);
+  EXPECT_EQ(build.out + build.err, "");
+  const CommandResult dump =
+      Dat({"dump", "Gantrel.dat", "--airports", "airports-out.csv", "--airlines", "airlines-out.csv"});
+  EXPECT_EQ(dump.status, 0);
+  EXPECT_EQ(dump.out + dump.err, "");
+  EXPECT_EQ(ReadWhole(folder_.File("airports-out.csv")), airports);
+  EXPECT_EQ(ReadWhole(folder_.File("airlines-out.csv")), airlines);
+
+  const CommandResult rebuild =
+      Dat({"build", "--airports", "airports-out.csv", "--airlines", "airlines-out.csv", "-o", "Again.dat"});
+  EXPECT_EQ(rebuild.status, 0);
+  EXPECT_EQ(ReadWhole(folder_.File("Again.dat")), ReadWhole(folder_.File("Gantrel.dat")));
+}
+
+TEST_F(DatCommandTest, AFailedBuildNamesEveryProblemAndLeavesTheOldFile) {
+  WriteDirectory({{{"BA", "SPEEDBIRD", "British Airways"}}, {}});
+  const std::string old = ReadWhole(folder_.File("Gantrel.dat"));
+  folder_.Write("airports.csv",
+                "icao,iata,city,name\nEGLL,LHR,London,Heathrow\nEGLC,LOND,London,City\negll,XXX,Londres,\n");
+  folder_.Write("airlines.csv", "code,atc_name,name\nBA,SPEEDBIRD,British Airways\n");
+  const CommandResult run =
+      Dat({"build", "--airports", "airports.csv", "--airlines", "airlines.csv", "-o", "Gantrel.dat"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "gantrel-dat: airports.csv:3: iata \"LOND\" is longer than 3 characters\n"
+            "gantrel-dat: airports.csv:4: icao \"egll\" is already on line 2\n"
+            "gantrel-dat: Gantrel.dat not written\n");
+  EXPECT_EQ(ReadWhole(folder_.File("Gantrel.dat")), old);
+  EXPECT_EQ(FilesIn(folder_.path()),
+            (std::vector<std::string>{"Gantrel.dat", "airlines.csv", "airports.csv"}));
+}
+
+TEST_F(DatCommandTest, CutBuildsWithLongFieldsAndSaysWhatItCut) {
+  folder_.Write("airports.csv",
+                "icao,iata,city,name\nEGLL,LHR,London,London Heathrow Airport Terminal Five\n");
+  folder_.Write("airlines.csv", "code,atc_name,name\n");
+  const std::vector<std::string> build = {"build",        "--airports", "airports.csv", "--airlines",
+                                          "airlines.csv", "-o",         "Gantrel.dat"};
+  const CommandResult refused = Dat(build);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "gantrel-dat: airports.csv:2: name \"London Heathrow Airport Terminal Five\" is longer than 31 "
+            "characters\n"
+            "gantrel-dat: Gantrel.dat not written\n");
+  std::vector<std::string> cut = build;
+  cut.push_back("--cut");
+  const CommandResult run = Dat(cut);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(
+      run.err,
+      "gantrel-dat: airports.csv:2: name \"London Heathrow Airport Terminal Five\" cut to 31 characters: "
+      "\"London Heathrow Airport Termina\"\n");
+  EXPECT_EQ(Dat({"airport", "Gantrel.dat", "EGLL"}).out,
+            "label=LHR London                  record=EGLL|LHR|London|London Heathrow Airport Termina|\n");
+}
+
+TEST_F(DatCommandTest, DumpsTheWholeRecordsOfAShortFileAndFails) {
+  std::string bytes;
+  std::string problem;
+  ASSERT_TRUE(EncodeDirectory({{{"BA", "SPEEDBIRD", "British Airways"}},
+                               {{"EGLL", "LHR", "London", "", ""}, {"LFPG", "CDG", "Paris", "", ""}}},
+                              false, &bytes, &problem));
+  folder_.Write("Gantrel.dat", bytes.substr(0, bytes.size() - 1));
+  const CommandResult run = Dat({"dump", "Gantrel.dat", "--airports", "airports.csv"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(
+      run.err,
+      "gantrel-dat: Gantrel.dat: ends inside its records: 1 of 1 airlines and 1 of 2 airports are whole\n");
+  EXPECT_EQ(ReadWhole(folder_.File("airports.csv")), "icao,iata,city,name,extra\nEGLL,LHR,London,,\n");
+}
+
+TEST_F(DatCommandTest, RefusesWhatItCannotDo) {
+  WriteDirectory({});
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string first_line;
+  } cases[] = {
+      {{}, 2, "gantrel-dat: no command"},
+      {{"convert"}, 2, "gantrel-dat: unknown command convert"},
+      {{"build", "--airports", "a.csv", "-o", "x.dat"},
+       2,
+       "gantrel-dat: build needs --airports, --airlines and -o"},
+      {{"build", "--airports"}, 2, "gantrel-dat: --airports needs a value"},
+      {{"dump", "Gantrel.dat"}, 2, "gantrel-dat: dump needs --airports or --airlines"},
+      {{"airline", "Gantrel.dat", "SPEEDBIRD", "--cut"}, 2, "gantrel-dat: unknown option --cut"},
+      {{"airport", "Gantrel.dat"}, 2, "gantrel-dat: airport needs a directory file and an ICAO code"},
+      {{"airport", "Missing.dat", "EGLL"}, 1, "gantrel-dat: Missing.dat: cannot open"},
+      {{"dump", "Missing.dat", "--airports", "a.csv"},
+       1,
+       "gantrel-dat: Missing.dat: cannot open: No such file or directory"},
+      {{"build", "--airports", "a.csv", "--airlines", "b.csv", "-o", "x.dat"},
+       1,
+       "gantrel-dat: a.csv: cannot open: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const CommandResult run = Dat(c.arguments);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.first_line);
+  }
+}
+
+}  // namespace
+}  // namespace gantrel::dat
