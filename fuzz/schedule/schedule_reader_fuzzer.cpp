@@ -1,0 +1,71 @@
+// Fuzzes the schedule reader with arbitrary traffic files and arguments. The file is
+// served from memory through the platform's file calls, which check that the reader
+// reads only a file it holds open and closes every file it opens; the result must keep
+// every field within its range.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "fuzz/schedule/schedule_fuzz_input.h"
+#include "platform/platform.h"
+#include "schedule/schedule_reader.h"
+
+namespace {
+
+using namespace gantrel;
+
+constexpr const char* kPath = "C:\\FS9\\Scenery\\World\\traffic_fuzz.bgl";
+
+struct MemoryFile {
+  const std::uint8_t* data;
+  std::size_t size;
+  bool open;
+  std::size_t opens;
+};
+
+MemoryFile g_file;
+
+PlatformFile* OpenMemory(const char* windows_path) {
+  if (std::strcmp(windows_path, kPath) != 0) return nullptr;
+  if (g_file.open) std::abort();
+  g_file.open = true;
+  ++g_file.opens;
+  return reinterpret_cast<PlatformFile*>(&g_file);
+}
+
+std::size_t ReadMemory(PlatformFile* file, std::uint64_t offset, void* out, std::size_t size) {
+  auto* memory = reinterpret_cast<MemoryFile*>(file);
+  if (memory != &g_file || !memory->open) std::abort();
+  if (offset >= memory->size) return 0;
+  const std::size_t available = memory->size - static_cast<std::size_t>(offset);
+  const std::size_t count = size < available ? size : available;
+  std::memcpy(out, memory->data + offset, count);
+  return count;
+}
+
+void CloseMemory(PlatformFile* file) {
+  auto* memory = reinterpret_cast<MemoryFile*>(file);
+  if (memory != &g_file || !memory->open) std::abort();
+  memory->open = false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < fuzz::kArgumentsSize) return 0;
+  const fuzz::ReaderArguments arguments = fuzz::DecodeArguments(data);
+  g_file = {data + fuzz::kArgumentsSize, size - fuzz::kArgumentsSize, false, 0};
+  g_platform_calls.open_file = OpenMemory;
+  g_platform_calls.read_file = ReadMemory;
+  g_platform_calls.close_file = CloseMemory;
+
+  const ScheduleLeg leg = ReadScheduleLeg(kPath, arguments.now, arguments.traffic_index,
+                                          arguments.flight_number, arguments.step_back ? 1.0f : 0.0f);
+  if (g_file.open || g_file.opens != 1) std::abort();
+  if (leg.leg_stage > LegStageArrived || leg.cruise_level > 1023 || leg.flight_number > 16383 ||
+      leg.is_vfr > 1) {
+    std::abort();
+  }
+  return 0;
+}
