@@ -7,7 +7,9 @@
 #include <sstream>
 #include <string>
 
+#include "platform/standin_os.h"
 #include "tests/sim/fake_module_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace gantrel {
 namespace {
@@ -20,10 +22,10 @@ struct ScriptRun {
 
 class ScriptTest : public testing::FakeModuleTest {
  protected:
-  ScriptRun RunText(const std::string& text) {
+  ScriptRun RunText(const std::string& text, const std::string& base_folder = "") {
     std::istringstream input(text);
     std::ostringstream out, err;
-    const int status = sim::RunScript(input, {"test.script", ""}, *simulator_, out, err);
+    const int status = sim::RunScript(input, {"test.script", base_folder}, *simulator_, out, err);
     return {status, out.str(), err.str()};
   }
 };
@@ -168,6 +170,43 @@ TEST_F(ScriptTest, AModuleThatDoesNotLoadFailsTheRunWithStatusOne) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err.rfind("gantrel-sim: test.script:1: cannot load /nonexistent/Gantrel.so: ", 0), 0u)
       << run.err;
+}
+
+// What the module reads at a Windows path below the folder its executable lies in.
+std::string ReadAsTheModule(const char* relative) {
+  const std::string path = std::string("C:\\Program Files\\Microsoft Games\\Flight Simulator 9\\") + relative;
+  PlatformFile* file = standin::OpenFile(path.c_str());
+  if (!file) return "(none)";
+  char bytes[64] = {};
+  const std::size_t got = standin::ReadFile(file, 0, bytes, sizeof bytes - 1);
+  standin::CloseFile(file);
+  return std::string(bytes, got);
+}
+
+TEST_F(ScriptTest, TheSimulatorFolderStandsOnTheFolderGivenRelativeToTheScript) {
+  testing::TempFolder temp;
+  temp.Write("one/Gauges/Gantrel.dat", "directory one");
+  temp.Write("two/gauges/GANTREL.DAT", "directory two");
+  temp.Write("Gauges/Gantrel.dat", "beside the script");
+  const struct {
+    std::string script;
+    std::string base;
+    const char* read;
+  } cases[] = {
+      {"folder one", temp.path(), "directory one"},
+      {"folder " + temp.path() + "/two", "/nonexistent", "directory two"},
+      {"folder .", temp.path(), "beside the script"},
+      {"folder one\nfolder two", temp.path(), "directory two"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const ScriptRun run = RunText(c.script, c.base);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadAsTheModule("Gauges\\Gantrel.dat"), c.read);
+    char executable[256] = {};
+    standin::ModuleFileName(executable, sizeof executable);
+    EXPECT_STREQ(executable, "C:\\Program Files\\Microsoft Games\\Flight Simulator 9\\fs9.exe");
+  }
 }
 
 TEST_F(ScriptTest, AircraftCommandsSetUpTheTrafficAsWritten) {
