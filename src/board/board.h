@@ -39,6 +39,7 @@ constexpr std::uint32_t LINES_PER_PAGE = 10;
 constexpr double kMetresPerNauticalMile = 1852.0;
 constexpr std::uint32_t kMinRangeNm = 1;
 constexpr std::uint32_t kMaxRangeNm = 128;
+constexpr std::int32_t kAllFlights = -1;  // active_airport with no airport filter
 
 struct BoardState {
   bool power = false;
@@ -54,8 +55,14 @@ struct BoardState {
 };
 
 constexpr std::size_t kTimeTextSize = 10;
+constexpr std::size_t kTimeTextLength = 8;  // "HH:MM" and a blank, then the weekday or two blanks
 constexpr std::size_t kFlightTextSize = 25;
 constexpr std::size_t kStatusSize = 12;
+constexpr std::size_t kCallsignSize = 33;
+constexpr std::size_t kAirportTitleSize = 44;  // 43 characters and the terminator
+constexpr char kVfrFlightText[] = "  VFR";
+constexpr std::size_t kVfrFlightTextLength = 5;
+constexpr char kAllFlightsCity[] = "All flights";
 
 struct FlightRow {
   char origin_text[kAirportLabelSize];
@@ -71,7 +78,7 @@ struct FlightRow {
   std::int32_t phase;
   std::uint32_t cruise_level;
   char airline_name[kAirlineNameSize];
-  char callsign[33];
+  char callsign[kCallsignSize];
 };
 
 struct Board {
@@ -101,6 +108,8 @@ int CompareRows(const FlightRow& a, const FlightRow& b);
 // Pages of ten lines in the current view, at least 1.
 std::uint32_t PageCount();
 std::int32_t ActiveAirport();
+// The list entry of the active airport; null for "All flights".
+const AirportRecord* ActiveAirportEntry();
 
 // Appends one row for the leg unless the active-airport filter drops it.
 void AddFlightRow(const ScheduleLeg& leg, ObjectId id, std::int16_t local_offset_hours, WeekTime now);
@@ -113,8 +122,10 @@ void DepartureStatus(char* out, std::size_t out_size, std::uint32_t row);
 void ArrivalStatus(char* out, std::size_t out_size, std::uint32_t row);
 void EnRoutePhase(char* out, std::size_t out_size, std::uint32_t row);
 
-// The airport selection list.
+// The airport selection list. Entry 0 after a build is the "All flights" entry.
 void BuildAirportList();
+// icao "----", iata "---", city "All flights", airport name "-------", no extra text.
+void WriteAllFlightsEntry(AirportRecord* entry);
 int CompareListEntries(const void* a, const void* b);
 // The title of the active airport, at most 43 characters; out holds at least 44 bytes.
 void ActiveAirportTitle(char* out, std::size_t out_size);

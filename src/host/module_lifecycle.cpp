@@ -1,10 +1,12 @@
 // Module load and unload.
 #include "host/module_lifecycle.h"
 
+#include "board/board.h"
+
 namespace gantrel {
 
-void ModuleLoaded() {}
+void ModuleLoaded() { ConstructBoard(); }
 
-void ModuleUnloaded() {}
+void ModuleUnloaded() { DestroyBoard(); }
 
 }  // namespace gantrel

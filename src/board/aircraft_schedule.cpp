@@ -1,0 +1,35 @@
+// The schedule path and the requested flight number of an aircraft in range.
+#include "board/aircraft_schedule.h"
+
+#include <cstdlib>
+
+#include "common/text.h"
+#include "host/host_services.h"
+#include "host/traffic_variables.h"
+
+namespace gantrel {
+namespace {
+
+constexpr char kScheduleExtension[] = ".bgl";
+constexpr int kDecimal = 10;
+
+}  // namespace
+
+bool BuildSchedulePath(char* out, std::size_t out_size, const char* traffic_file_name) {
+  if (out_size == 0) return false;
+  out[0] = '\0';
+  const std::size_t folder = BoundedLength(g_host.sim_folder, kSimFolderSize);
+  const std::size_t name = BoundedLength(traffic_file_name, kTrafficFileNameSize);
+  if (folder + name + (sizeof kScheduleExtension - 1) >= out_size) return false;
+  FormatText(out, out_size, "%.*s%.*s.bgl", static_cast<int>(folder), g_host.sim_folder,
+             static_cast<int>(name), traffic_file_name);
+  return true;
+}
+
+std::int32_t RequestedFlightNumber(double engine_combustion, const char* flight_number_text) {
+  if (engine_combustion == 0.0) return 0;
+  // The text has at most five characters, so the number always fits.
+  return static_cast<std::int32_t>(std::strtol(flight_number_text, nullptr, kDecimal));
+}
+
+}  // namespace gantrel

@@ -1,0 +1,206 @@
+// The airport selection list: every airport that the traffic in range flies from or
+// to, ordered by city with "All flights" first; the title of the active airport; and
+// what picking a line of the list does.
+#include <cstring>
+
+#include "board/aircraft_schedule.h"
+#include "board/board.h"
+#include "common/text.h"
+#include "host/traffic_calls.h"
+
+namespace gantrel {
+namespace {
+
+constexpr std::size_t kListCapacity = MAX_ROWS;  // the "All flights" entry included
+constexpr std::int32_t kMostAirports = static_cast<std::int32_t>(kListCapacity) - 1;
+constexpr std::size_t kIcaoWidth = 4;
+constexpr std::size_t kIataWidth = 3;
+constexpr std::uint32_t kLiveIndex = 1;
+constexpr std::uint32_t kTextIndex = 0;
+constexpr float kStepBack = 1.0f;
+
+bool IsAllFlightsCity(const AirportRecord& entry) {
+  return EqualsFolded(entry.city, kAllFlightsCity, sizeof entry.city);
+}
+
+void CopyEntry(AirportRecord* out, const AirportRecord& record) {
+  CopyCode(out->icao, sizeof out->icao, record.icao, sizeof record.icao);
+  CopyCode(out->iata, sizeof out->iata, record.iata, sizeof record.iata);
+  CopyText(out->city, sizeof out->city, record.city, sizeof record.city);
+  CopyText(out->airport_name, sizeof out->airport_name, record.airport_name, sizeof record.airport_name);
+  CopyText(out->extra_text, sizeof out->extra_text, record.extra_text, sizeof record.extra_text);
+}
+
+// The airports found so far sit in entries 1 .. count, kept in ICAO order as they come
+// so that each new code is looked up by binary search. The first record seen for a
+// code stays; later ones of the same code, in whatever case, are not added.
+class ListBuilder {
+ public:
+  void Add(const AirportRecord& record) {
+    std::int32_t low = 0;
+    std::int32_t high = count_;
+    while (low < high) {
+      const std::int32_t middle = low + (high - low) / 2;
+      const int order = CompareAirportByIcao(&Entry(middle), &record);
+      if (order == 0) return;
+      if (order < 0) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    // The list stops growing when only the room for the "All flights" entry is left.
+    if (count_ >= kMostAirports) return;
+    AirportRecord* place = &Entry(low);
+    std::memmove(place + 1, place, sizeof(AirportRecord) * static_cast<std::size_t>(count_ - low));
+    CopyEntry(place, record);
+    ++count_;
+  }
+
+  void AddCode(const char* icao) {
+    AirportRecord record;
+    AirportRecordFor(g_board.directory, &record, icao);
+    Add(record);
+  }
+
+  std::int32_t count() const { return count_; }
+
+ private:
+  static AirportRecord& Entry(std::int32_t index) { return g_board.airports[1 + index]; }
+
+  std::int32_t count_ = 0;
+};
+
+// Entries 1 .. count in list order. An insertion sort keeps to the list whatever the
+// order says, also for a directory airport that calls its city "All flights" and so
+// claims the first place as well.
+void SortListEntries(std::int32_t count) {
+  AirportRecord* entries = &g_board.airports[1];
+  for (std::int32_t i = 1; i < count; ++i) {
+    AirportRecord moving = entries[i];
+    std::int32_t place = i;
+    while (place > 0 && CompareListEntries(&moving, &entries[place - 1]) < 0) --place;
+    std::memmove(&entries[place + 1], &entries[place],
+                 sizeof(AirportRecord) * static_cast<std::size_t>(i - place));
+    entries[place] = moving;
+  }
+}
+
+// The index of the airport with this ICAO code in the built list, or kAllFlights.
+std::int32_t FindListEntry(const char* icao) {
+  AirportRecord key{};
+  CopyCode(key.icao, sizeof key.icao, icao, kIcaoWidth);
+  for (std::int32_t index = 1; index <= g_board.airport_count; ++index) {
+    if (CompareAirportByIcao(&g_board.airports[index], &key) == 0) return index;
+  }
+  return kAllFlights;
+}
+
+}  // namespace
+
+void WriteAllFlightsEntry(AirportRecord* entry) {
+  std::memset(entry, 0, sizeof *entry);
+  CopyCode(entry->icao, sizeof entry->icao, "----", kIcaoWidth);
+  CopyCode(entry->iata, sizeof entry->iata, "---", kIataWidth);
+  CopyText(entry->city, sizeof entry->city, kAllFlightsCity, sizeof kAllFlightsCity);
+  CopyText(entry->airport_name, sizeof entry->airport_name, "-------", sizeof "-------");
+}
+
+int CompareListEntries(const void* a, const void* b) {
+  const auto& left = *static_cast<const AirportRecord*>(a);
+  const auto& right = *static_cast<const AirportRecord*>(b);
+  if (IsAllFlightsCity(left)) return -1;
+  if (IsAllFlightsCity(right)) return 1;
+  const int by_city = CompareFolded(left.city, right.city, sizeof left.city);
+  if (by_city == 0) return CompareAirportByIcao(a, b);
+  return by_city;
+}
+
+const AirportRecord* ActiveAirportEntry() {
+  const std::int32_t active = g_board.active_airport;
+  if (active < 0 || active > g_board.airport_count || active >= static_cast<std::int32_t>(kListCapacity))
+    return nullptr;
+  return &g_board.airports[active];
+}
+
+void BuildAirportList() {
+  // The active airport is carried over by its code, and stays in the list even when
+  // no aircraft in range names it now, so that a rebuild never turns the board to
+  // another airport.
+  AirportRecord carried{};
+  const AirportRecord* active = ActiveAirportEntry();
+  const bool carry = active != nullptr && g_board.active_airport != 0;
+  if (carry) carried = *active;
+
+  ListBuilder list;
+  if (carry) list.Add(carried);
+
+  const WeekTime now = ReadSimWeekTime();
+  ObjectId ids[kAircraftCapacity];
+  const std::uint32_t count = GetTrafficObjectsInRadius(g_board_state.range_m, kAircraftCapacity, ids);
+  char flight_number_text[kAtcFlightNumberSize + 1];
+  char traffic_file[kTrafficFileNameSize + 1];
+  char path[kSchedulePathSize];
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const ObjectId id = ids[i];
+    double engine = 0.0;
+    std::int32_t traffic_index = 0;
+    if (!GetTrafficString(id, VariableAtcFlightNumber, flight_number_text, kAtcFlightNumberSize, kTextIndex))
+      continue;
+    if (!GetTrafficNumber(id, VariableEngCombustion, UnitsBool, kLiveIndex, &engine)) continue;
+    if (!GetTrafficFileOf(id, traffic_file, kTrafficFileNameSize, &traffic_index)) continue;
+    if (!BuildSchedulePath(path, sizeof path, traffic_file)) continue;
+    const ScheduleLeg leg = ReadScheduleLeg(path, now, traffic_index,
+                                            RequestedFlightNumber(engine, flight_number_text), kStepBack);
+    list.AddCode(leg.origin);
+    list.AddCode(leg.destination);
+  }
+
+  WriteAllFlightsEntry(&g_board.airports[0]);
+  SortListEntries(list.count());
+  g_board.airport_count = list.count();
+  if (carry) g_board.active_airport = FindListEntry(carried.icao);
+}
+
+void ActiveAirportTitle(char* out, std::size_t out_size) {
+  const AirportRecord* entry = ActiveAirportEntry();
+  if (!entry) {
+    FormatText(out, out_size, "%s", kAllFlightsCity);
+    return;
+  }
+  char code[kIcaoWidth + 1];
+  // A record made for a code missing from the directory has "-" for its IATA code;
+  // its ICAO code names it instead.
+  if (entry->iata[0] == '-' && entry->iata[1] == '\0') {
+    FormatText(code, sizeof code, "%.4s", entry->icao);
+  } else {
+    FormatText(code, sizeof code, "%.3s", entry->iata);
+  }
+  char city[sizeof entry->city + 1];
+  char name[sizeof entry->airport_name + 1];
+  CopyText(city, sizeof city, entry->city, sizeof entry->city);
+  CopyText(name, sizeof name, entry->airport_name, sizeof entry->airport_name);
+  const std::size_t city_length = std::strlen(city);
+  const std::size_t name_length = std::strlen(name);
+  if (city_length <= 1 || name_length <= 1) {
+    FormatText(out, out_size, "%s", code);
+  } else if (EqualsFolded(name, city, city_length)) {
+    // An airport named after its city ("Frankfurt Main") needs the city only once.
+    FormatText(out, out_size, "%s %-38.38s", code, name);
+  } else {
+    FormatText(out, out_size, "%s %.18s, %.18s", code, city, name);
+  }
+}
+
+void PickAirportListEntry(std::uint32_t line, std::uint32_t page) {
+  const std::int64_t index = (std::int64_t{page} - 1) * LINES_PER_PAGE + line;
+  if (g_board.airport_count > 0 && index >= 0 && index < std::int64_t{g_board.airport_count} + 1) {
+    g_board.active_airport = static_cast<std::int32_t>(index);
+    g_board_state.page = 1;
+    g_board_state.view = ViewBoard;
+  }
+  if (index == 0) g_board.active_airport = kAllFlights;
+  Refresh();
+}
+
+}  // namespace gantrel

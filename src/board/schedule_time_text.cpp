@@ -1,0 +1,66 @@
+// The clock text of a scheduled time in the simulator's local time: "HH:MM", a blank,
+// and the two-letter weekday when the time falls on another day than now.
+#include <cmath>
+
+#include "board/board.h"
+#include "common/numeric.h"
+#include "common/text.h"
+
+namespace gantrel {
+namespace {
+
+constexpr float kHoursPerDay = 24.0f;
+constexpr float kMinutesPerHour = 60.0f;
+constexpr std::int32_t kMinutesInHour = 60;
+constexpr std::int32_t kHoursInDay = 24;
+constexpr std::int64_t kDaysInWeek = 7;
+constexpr char kSameDaySuffix[] = "  ";
+
+// Brings a local time back into the week by at most one week each way.
+float WrapOnce(float t) {
+  if (t >= kHoursPerWeek) t -= kHoursPerWeek;
+  if (t < 0.0f) t += kHoursPerWeek;
+  return t;
+}
+
+std::int64_t DayOf(float t) { return TruncateToInt64(std::floor(static_cast<double>(t) / 24.0)); }
+
+}  // namespace
+
+void FormatScheduleTime(char* out, std::size_t out_size, WeekTime t, std::int16_t local_offset_hours,
+                        WeekTime now) {
+  const auto offset = static_cast<float>(local_offset_hours);
+  t = WrapOnce(t + offset);
+  now = WrapOnce(now + offset);
+
+  std::int32_t minute = TruncateToInt32(static_cast<double>((t - std::floor(t)) * kMinutesPerHour));
+  // The hour comes from the fraction of the day, with half an hour added so that a
+  // float a hair below the whole hour still gives that hour.
+  const float day_fraction = std::floor(t) / kHoursPerDay;
+  std::int32_t hour =
+      TruncateToInt32(static_cast<double>((day_fraction - std::floor(day_fraction)) * kHoursPerDay + 0.5f));
+
+  // The board has always shown the minute after the one that has begun; the carry
+  // into the next hour leaves the weekday of the time itself.
+  minute += 1;
+  if (minute == kMinutesInHour) {
+    minute = 0;
+    hour += 1;
+  }
+  if (hour == kHoursInDay) hour = 0;
+
+  const std::int64_t day = DayOf(t);
+  const char* suffix = kSameDaySuffix;
+  if (day != DayOf(now)) {
+    // A leg's times lie within a week or so of now and the local offset within a day,
+    // so one wrap brings them into the week; a stray value still names a weekday.
+    const int weekday = static_cast<int>((day % kDaysInWeek + kDaysInWeek) % kDaysInWeek);
+    suffix = TwoLetterWeekday(weekday);
+  }
+
+  char text[32];
+  FormatText(text, sizeof text, "%.2d:%.2d %.2s", hour, minute, suffix);
+  CopyText(out, out_size < kTimeTextLength + 1 ? out_size : kTimeTextLength + 1, text, sizeof text);
+}
+
+}  // namespace gantrel
