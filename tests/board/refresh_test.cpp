@@ -1,0 +1,282 @@
+// The refresh: which aircraft in range each mode lists, the order of the reads, the
+// parked board's second schedule read, the page clamp and the sorted rows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "platform/platform.h"
+#include "tests/board/board_fixture.h"
+#include "tests/board/board_text.h"
+
+namespace gantrel::testing {
+namespace {
+
+constexpr std::int32_t kIfrShuttle = 1;   // AAAA and BBBB
+constexpr std::int32_t kVfrShuttle = 2;   // the same, flown under visual rules
+constexpr std::int32_t kCityShuttle = 3;  // EDDF and EGLL
+
+std::string Padded(const std::string& text, std::size_t width) {
+  return text + std::string(width - text.size(), ' ');
+}
+
+std::size_t g_opens = 0;
+PlatformFile* CountingOpen(const char* windows_path) {
+  ++g_opens;
+  return kPlatformDefaultCalls.open_file(windows_path);
+}
+
+class RefreshTest : public BoardTest {
+ protected:
+  void SetUp() override {
+    BoardTest::SetUp();
+    UseDirectory(TestDirectory());
+    traffic::TrafficPlan plan;
+    plan.aircraft = {ShuttlePlan("AAAA", "BBBB"), ShuttlePlan("AAAA", "BBBB", false),
+                     ShuttlePlan("EDDF", "EGLL")};
+    UseTraffic(plan);
+    g_opens = 0;
+    g_platform_calls.open_file = CountingOpen;
+  }
+  void TearDown() override {
+    g_platform_calls = kPlatformDefaultCalls;
+    BoardTest::TearDown();
+  }
+
+  // The modes whose board lists the aircraft now, refreshing once in each.
+  static std::vector<BoardMode> ListingModes() {
+    std::vector<BoardMode> modes;
+    for (BoardMode mode : {ModeArrivals, ModeDepartures, ModeEnRoute, ModeParked}) {
+      g_board_state.mode = mode;
+      Refresh();
+      if (g_board.row_count > 0) modes.push_back(mode);
+    }
+    return modes;
+  }
+};
+
+TEST_F(RefreshTest, EachModeListsTheAircraftByHeightLightsEngineAndLeg) {
+  const struct {
+    const char* name;
+    std::uint8_t hour, minute;
+    std::int32_t plan;
+    double engine, navlight, height_m;
+    const char* flight_number;
+    std::vector<BoardMode> modes;
+  } cases[] = {
+      {"taxiing out with its engine running and no light",
+       11,
+       50,
+       kIfrShuttle,
+       1.0,
+       0.0,
+       0.0,
+       "102",
+       {ModeDepartures}},
+      {"lit at the stand, about to depart", 11, 50, kIfrShuttle, 0.0, 1.0, 0.0, "", {ModeDepartures}},
+      {"dark at the stand", 11, 50, kIfrShuttle, 0.0, 0.0, 0.0, "", {ModeParked}},
+      {"lit at the stand, arrived and long before the next departure",
+       10,
+       30,
+       kIfrShuttle,
+       0.0,
+       1.0,
+       0.0,
+       "",
+       {ModeArrivals, ModeDepartures}},
+      {"rolling out past the middle of its leg", 14, 0, kIfrShuttle, 1.0, 0.0, 0.0, "102", {ModeArrivals}},
+      {"high up", 14, 0, kIfrShuttle, 1.0, 1.0, 5000.0, "102", {ModeEnRoute}},
+      {"high up and dark", 11, 50, kIfrShuttle, 0.0, 0.0, 5000.0, "", {ModeEnRoute, ModeParked}},
+      {"IFR at exactly 3048.0 m", 14, 0, kIfrShuttle, 1.0, 1.0, 3048.0, "102", {ModeEnRoute}},
+      {"IFR at 3047.9 m", 14, 0, kIfrShuttle, 1.0, 1.0, 3047.9, "102", {ModeArrivals}},
+      {"VFR at exactly 915.0 m", 14, 0, kVfrShuttle, 1.0, 1.0, 915.0, "102", {ModeEnRoute}},
+      {"VFR at 914.9 m", 14, 0, kVfrShuttle, 1.0, 1.0, 914.9, "102", {ModeArrivals}},
+      {"VFR at 3047.9 m", 14, 0, kVfrShuttle, 1.0, 1.0, 3047.9, "102", {ModeEnRoute}},
+      {"a flight number text that is no number", 14, 0, kIfrShuttle, 1.0, 1.0, 0.0, "abc", {ModeArrivals}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetMondayClock(c.hour, c.minute);
+    AddAircraft(1, c.plan, c.engine, c.height_m, c.navlight, c.flight_number);
+    EXPECT_EQ(ListingModes(), c.modes);
+  }
+}
+
+TEST_F(RefreshTest, ReadsEachAircraftInOrderAndDropsItAtTheFirstFailedRead) {
+  SetMondayClock(11, 50);
+  g_board_state.range_nm = 16;
+  g_board_state.range_m = 16 * kMetresPerNauticalMile;
+  const std::vector<std::string> reads = {
+      "GetObjectsInRadius 29632.0 500",    "GetString 3 ATC FLIGHT NUMBER 5 0",
+      "GetNumber 3 ENG COMBUSTION BOOL 1", "GetNumber 3 PLANE ALT ABOVE GROUND METERS 1",
+      "GetNumber 3 LIGHT NAV BOOL 1",      "GetTrafficFile 3 256",
+      "GetString 3 ATC AIRLINE 32 0",
+  };
+  AddAircraft(3, kIfrShuttle, 0.0, 0.0, 1.0);
+  traffic_.ClearCalls();
+  Refresh();
+  EXPECT_EQ(g_board.row_count, 1u);
+  EXPECT_EQ(traffic_.calls(), reads);
+  EXPECT_EQ(g_opens, 1u);
+
+  const char* failing[] = {"ATC FLIGHT NUMBER", "ENG COMBUSTION", "PLANE ALT ABOVE GROUND", "LIGHT NAV",
+                           nullptr};
+  for (std::size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(failing[i] ? failing[i] : "the traffic file");
+    AddAircraft(3, kIfrShuttle, 0.0, 0.0, 1.0);
+    if (failing[i]) {
+      traffic_.Fail(3, failing[i]);
+    } else {
+      traffic_.FailTrafficFile(3);
+    }
+    traffic_.ClearCalls();
+    g_opens = 0;
+    Refresh();
+    EXPECT_EQ(g_board.row_count, 0u);
+    EXPECT_EQ(traffic_.calls(), std::vector<std::string>(reads.begin(), reads.begin() + i + 2));
+    EXPECT_EQ(g_opens, 0u);
+  }
+}
+
+TEST_F(RefreshTest, TheParkedBoardShowsTheLegReadAgainWithoutTheStepBack) {
+  SetMondayClock(10, 30);
+  // Lit, the first read steps back to the leg last flown: from AAAA, tomorrow's times.
+  AddAircraft(1, kIfrShuttle, 0.0, 0.0, 1.0);
+  g_board_state.mode = ModeDepartures;
+  Refresh();
+  EXPECT_EQ(DescribeRows(),
+            std::vector<std::string>{Padded("AAA Alpha", 27) + "|" + Padded("BBB Bravo", 27) +
+                                     "|06:01 Tu|09:01 Tu|54.00|57.00|--  101|--|101|1|0|310|" +
+                                     std::string(32, ' ') + "|"});
+  EXPECT_EQ(g_opens, 1u);
+
+  // Dark, the parked board reads the leg again and shows the one the schedule gives now.
+  AddAircraft(1, kIfrShuttle, 0.0, 0.0, 0.0);
+  g_board_state.mode = ModeParked;
+  g_opens = 0;
+  Refresh();
+  EXPECT_EQ(DescribeRows(),
+            std::vector<std::string>{Padded("BBB Bravo", 27) + "|" + Padded("AAA Alpha", 27) +
+                                     "|12:01   |15:01   |36.00|39.00|--  102|--|102|1|0|310|" +
+                                     std::string(32, ' ') + "|"});
+  EXPECT_EQ(g_opens, 2u);
+}
+
+TEST_F(RefreshTest, BuildsSortedRowsInLocalTimeWithTheDirectorysNames) {
+  SetMondayClock(11, 50, -60);  // local time one hour ahead of UTC
+  AddAircraft(1, kCityShuttle, 1.0, 0.0, 1.0, "102", "Lufthansa");
+  AddAircraft(2, kIfrShuttle, 0.0, 0.0, 1.0, "", "Speedbird");
+  AddAircraft(3, kVfrShuttle, 0.0, 0.0, 1.0);
+  AddAircraft(4, kIfrShuttle, 0.0, 0.0, 0.0);  // parked, not a departure
+  g_board_state.mode = ModeDepartures;
+  Refresh();
+  const std::string bravo_to_alpha =
+      Padded("BBB Bravo", 27) + "|" + Padded("AAA Alpha", 27) + "|13:01   |16:01   |36.00|39.00|";
+  EXPECT_EQ(DescribeRows(),
+            (std::vector<std::string>{
+                bravo_to_alpha + "  VFR|--|102|3|0|310|" + std::string(32, ' ') + "|",
+                bravo_to_alpha + "BA  102|BA|102|2|0|310|" + Padded("British Airways", 32) + "|Speedbird",
+                Padded("LHR London", 27) + "|" + Padded("FRA Frankfurt", 27) +
+                    "|13:01   |16:01   |36.00|39.00|LH  102|LH|102|1|0|310|" +
+                    Padded("Lufthansa German Airlines", 32) + "|Lufthansa",
+            }));
+}
+
+TEST_F(RefreshTest, ThePageComesDownToTheLastPageAndIsNeverRaised) {
+  const struct {
+    std::uint32_t aircraft;
+    std::uint32_t page_before;
+    std::uint32_t page_after;
+  } cases[] = {
+      {15, 3, 2}, {15, 2, 2}, {15, 1, 1}, {0, 1, 1}, {0, 4, 1}, {10, 2, 1}, {11, 2, 2},
+  };
+  SetMondayClock(11, 50);
+  g_board_state.mode = ModeEnRoute;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.aircraft) + " rows, page " + std::to_string(c.page_before));
+    traffic_.Clear();
+    for (std::uint32_t id = 1; id <= c.aircraft; ++id) AddAircraft(id, kIfrShuttle, 1.0, 5000.0, 1.0);
+    g_board_state.page = c.page_before;
+    Refresh();
+    EXPECT_EQ(g_board.row_count, c.aircraft);
+    EXPECT_EQ(g_board_state.page, c.page_after);
+  }
+}
+
+TEST_F(RefreshTest, WithThePowerOffNothingChanges) {
+  SetMondayClock(11, 50);
+  AddAircraft(1, kIfrShuttle, 1.0, 5000.0, 1.0);
+  g_board_state.mode = ModeEnRoute;
+  Refresh();
+  ASSERT_EQ(g_board.row_count, 1u);
+  const std::string before = DescribeRow(g_board.rows[0]);
+  AddAircraft(2, kIfrShuttle, 1.0, 5000.0, 1.0);
+  g_board_state.power = false;
+  g_board_state.page = 7;
+  traffic_.ClearCalls();
+  Refresh();
+  EXPECT_EQ(g_board.row_count, 1u);
+  EXPECT_EQ(DescribeRow(g_board.rows[0]), before);
+  EXPECT_EQ(g_board_state.page, 7u);
+  EXPECT_TRUE(traffic_.calls().empty());
+  EXPECT_EQ(g_opens, 1u);
+}
+
+TEST_F(RefreshTest, ACountBeyondTheCapacityCountsAsNoAircraft) {
+  SetMondayClock(11, 50);
+  g_board_state.mode = ModeEnRoute;
+  AddAircraft(1, kIfrShuttle, 1.0, 5000.0, 1.0);
+  traffic_.ForceObjectCount(501);
+  traffic_.ClearCalls();
+  Refresh();
+  EXPECT_EQ(g_board.row_count, 0u);
+  EXPECT_EQ(traffic_.calls(), std::vector<std::string>{"GetObjectsInRadius 7408.0 500"});
+}
+
+TEST_F(RefreshTest, AnAircraftWhoseSchedulePathWouldNotFitIsSkipped) {
+  g_board_state.mode = ModeEnRoute;
+  const std::string folder = "C:\\" + std::string(196, 'f') + "\\";  // 200 characters
+  FormatText(g_host.sim_folder, sizeof g_host.sim_folder, "%s", folder.c_str());
+  const struct {
+    std::size_t name_length;
+    std::uint32_t rows;
+  } cases[] = {{55, 1}, {56, 0}, {255, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("a path of " + std::to_string(folder.size() + c.name_length + 4) + " characters");
+    traffic_.Clear();
+    auto& aircraft = AddAircraft(1, 1, 1.0, 5000.0, 1.0);
+    aircraft.traffic_file = std::string(c.name_length, 'n');
+    g_opens = 0;
+    Refresh();
+    EXPECT_EQ(g_board.row_count, c.rows);
+    EXPECT_EQ(g_opens, c.rows);
+  }
+}
+
+TEST_F(RefreshTest, TheDepartureLatchLastsUntilTheNextRefresh) {
+  SetMondayClock(11, 50);
+  auto& aircraft = AddAircraft(1, kIfrShuttle, 0.0, 0.0, 1.0);
+  aircraft.numbers["SIM ON GROUND"] = 1.0;
+  aircraft.numbers["PUSHBACK STATE"] = 1.0;
+  g_board_state.mode = ModeDepartures;
+  Refresh();
+  ASSERT_EQ(g_board.row_count, 1u);
+  char status[kStatusSize];
+  DepartureStatus(status, sizeof status, 0);
+  EXPECT_STREQ(status, "Boarding");
+  traffic_.SetNumber(1, "ENG COMBUSTION", 1.0);
+  DepartureStatus(status, sizeof status, 0);
+  EXPECT_STREQ(status, "Gate closed");
+  traffic_.SetNumber(1, "ENG COMBUSTION", 0.0);
+  DepartureStatus(status, sizeof status, 0);
+  EXPECT_STREQ(status, "Gate closed");
+  Refresh();
+  ASSERT_EQ(g_board.row_count, 1u);
+  EXPECT_EQ(g_board.rows[0].phase, PhaseNone);
+  DepartureStatus(status, sizeof status, 0);
+  EXPECT_STREQ(status, "Boarding");
+}
+
+}  // namespace
+}  // namespace gantrel::testing
