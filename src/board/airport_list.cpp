@@ -136,7 +136,7 @@ void BuildAirportList() {
   if (carry) list.Add(carried);
 
   const WeekTime now = ReadSimWeekTime();
-  ObjectId ids[kAircraftCapacity];
+  ObjectId ids[kAircraftCapacity] = {};
   const std::uint32_t count = GetTrafficObjectsInRadius(g_board_state.range_m, kAircraftCapacity, ids);
   char flight_number_text[kAtcFlightNumberSize + 1];
   char traffic_file[kTrafficFileNameSize + 1];

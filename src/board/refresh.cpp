@@ -41,7 +41,7 @@ void Refresh() {
   const WeekTime now = ReadSimWeekTime();
   const std::int16_t offset = ReadLocalOffsetHours();
 
-  ObjectId ids[kAircraftCapacity];
+  ObjectId ids[kAircraftCapacity] = {};
   const std::uint32_t count = GetTrafficObjectsInRadius(g_board_state.range_m, kAircraftCapacity, ids);
 
   char flight_number_text[kAtcFlightNumberSize + 1] = {};
