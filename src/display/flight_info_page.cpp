@@ -1,0 +1,129 @@
+// The flight information page: its snapshot and its ten lines.
+#include "display/flight_info_page.h"
+
+#include <cmath>
+
+#include "board/board.h"
+#include "common/text.h"
+#include "host/traffic_calls.h"
+
+namespace gantrel {
+namespace {
+
+constexpr char kVfrRowPrefix[] = "  VFR";
+constexpr std::size_t kVfrRowPrefixLength = 5;
+constexpr char kVfrFlight[] = "VFR";
+constexpr std::size_t kCoordinateTextSize = 14;  // the page shows 13 characters of it
+
+// A live value of the page's aircraft. A failed read shows as 0, and so does a value
+// that is not a number at all (NaN or an infinity): there is no altitude or position to
+// print for it, and the C libraries of our two builds spell those values differently.
+double LiveValue(TrafficVariable variable, TrafficUnit units, std::uint32_t index) {
+  double value = 0.0;
+  if (!GetTrafficNumber(g_board.info.object_id, variable, units, index, &value)) return 0.0;
+  return std::isfinite(value) ? value : 0.0;
+}
+
+// "N51* 28.65'": hemisphere, whole degrees and minutes with two decimals; '*' stands
+// for the degree sign. The magnitude is taken with fabs so that a negative zero is
+// shown as 0 and not as "-0".
+void FormatCoordinate(char* out, std::size_t out_size, double value, char positive, char negative) {
+  const char hemisphere = value >= 0.0 ? positive : negative;
+  const double magnitude = std::fabs(value);
+  const double degrees = std::floor(magnitude);
+  const double minutes = (magnitude - degrees) * kMinutesPerDegree;
+  FormatText(out, out_size, "%c%.f* %.2f'", hemisphere, degrees, minutes);
+}
+
+void FormatSpeedsLine(char* out, std::size_t out_size) {
+  const double heading = LiveValue(VariablePlaneHeadingMagnetic, UnitsDegrees, kLiveValueIndex);
+  const double altitude = LiveValue(VariableIndicatedAltitude, UnitsFeet, kLiveValueIndex);
+  const double true_airspeed = LiveValue(VariableAirspeedTrue, UnitsKnots, kLiveValueIndex);
+  const double indicated_airspeed = LiveValue(VariableAirspeedIndicated, UnitsKnots, kLiveValueIndex);
+  if (altitude > kFlightLevelFromFeet) {
+    FormatText(out, out_size, " ALT: FL%3.f   HDG: %03.f   IAS: %-3.f   TAS: %-3.f",
+               altitude / kFeetPerFlightLevel, heading, indicated_airspeed, true_airspeed);
+  } else {
+    FormatText(out, out_size, " ALT: %-5.f   HDG: %03.f   IAS: %-3.f   TAS: %-3.f", altitude, heading,
+               indicated_airspeed, true_airspeed);
+  }
+}
+
+void FormatPositionLine(char* out, std::size_t out_size) {
+  const double latitude = LiveValue(VariablePlaneLatitude, UnitsDegrees, kLiveValueIndex);
+  const double longitude = LiveValue(VariablePlaneLongitude, UnitsDegrees, kLiveValueIndex);
+  char latitude_text[kCoordinateTextSize];
+  char longitude_text[kCoordinateTextSize];
+  FormatCoordinate(latitude_text, sizeof latitude_text, latitude, 'N', 'S');
+  FormatCoordinate(longitude_text, sizeof longitude_text, longitude, 'E', 'W');
+  FormatText(out, out_size, " LAT: %-13.13s      LON: %-13.13s", latitude_text, longitude_text);
+}
+
+}  // namespace
+
+void TakeFlightSnapshot(std::uint32_t row_index) {
+  const FlightRow& row = g_board.rows[row_index];
+  FlightInfo& info = g_board.info;
+  char registration[kAtcIdSize + 1];
+  char type[kAtcTypeSize + 1];
+  char model[kAtcModelSize + 1];
+  GetTrafficString(row.object_id, VariableAtcId, registration, kAtcIdSize, 0);
+  GetTrafficString(row.object_id, VariableAtcType, type, kAtcTypeSize, 0);
+  GetTrafficString(row.object_id, VariableAtcModel, model, kAtcModelSize, 0);
+
+  info.object_id = row.object_id;
+  char aircraft[sizeof type + sizeof model];
+  FormatText(aircraft, sizeof aircraft, "%s %s", type, model);
+  FormatText(info.aircraft, sizeof info.aircraft, "%-31.31s", aircraft);
+  FormatText(info.registration, sizeof info.registration, "%-7.7s", registration);
+  FormatText(info.from, sizeof info.from, "%-28.28s", row.origin_text);
+  FormatText(info.to, sizeof info.to, "%-28.28s", row.destination_text);
+  FormatText(info.departure, sizeof info.departure, "%-8.8s", row.departure_time_text);
+  FormatText(info.arrival, sizeof info.arrival, "%-8.8s", row.arrival_time_text);
+  FormatText(info.airline, sizeof info.airline, "%-31.31s", row.airline_name);
+  if (EqualsFolded(row.flight_text, kVfrRowPrefix, kVfrRowPrefixLength)) {
+    FormatText(info.flight, sizeof info.flight, "%s", kVfrFlight);
+  } else {
+    FormatText(info.flight, sizeof info.flight, "%-7.7s", row.flight_text);
+  }
+  FormatText(info.callsign, sizeof info.callsign, "%-31.31s", row.callsign);
+}
+
+void FormatFlightInfoLine(char* out, std::size_t out_size, std::uint32_t line) {
+  if (out_size == 0) return;
+  const FlightInfo& info = g_board.info;
+  out[0] = '\0';
+  switch (line) {
+    case 0:
+      FormatText(out, out_size, " Airline:  %-32.32s Flight: %-7.7s", info.airline, info.flight);
+      return;
+    case 1: {
+      const double frequency = LiveValue(VariableComActiveFrequency, UnitsNumber, kComFrequencyIndex);
+      FormatText(out, out_size, " Callsign: %-28.28s     Freq:   %3.2f  ", info.callsign,
+                 frequency / kHertzPerMegahertz);
+      return;
+    }
+    case 2:
+      FormatText(out, out_size, " Aircraft: %-32.32s Reg.no: %-7.7s", info.aircraft, info.registration);
+      return;
+    case 3:
+      FormatText(out, out_size, " From:     %-28.28s     Dep:    %-8.8s", info.from, info.departure);
+      return;
+    case 4:
+      FormatText(out, out_size, " To:       %-28.28s     Arr:    %-8.8s", info.to, info.arrival);
+      return;
+    case 6:
+      FormatSpeedsLine(out, out_size);
+      return;
+    case 7:
+      FormatPositionLine(out, out_size);
+      return;
+    case 9:
+      FormatText(out, out_size, "%s", " <-- Back to Gantrel");
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace gantrel
