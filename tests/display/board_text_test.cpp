@@ -256,16 +256,17 @@ TEST_F(BoardTextTest, HeaderAndTitleOfEachView) {
   }
 }
 
-TEST_F(BoardTextTest, TitleShowsTheActiveAirportsTitle) {
+TEST_F(BoardTextTest, TitleShowsTheActiveAirportsTitleOnTheBoard) {
   g_board.airport_count = 1;
   g_board.airports[1] = MakeListEntry("LFPG", "CDG", "Paris", "Charles de Gaulle");
   g_board.active_airport = 1;
-  char expected[44];
-  ActiveAirportTitle(expected, sizeof expected);
-  ASSERT_STRNE(expected, "All flights");
-  ElementUnderTest title(43);
-  UpdateTitleText(title.get());
-  EXPECT_EQ(title.text(), expected);
+  for (const BoardMode mode : {ModeArrivals, ModeDepartures, ModeEnRoute, ModeParked}) {
+    SCOPED_TRACE(mode);
+    g_board_state.mode = mode;
+    ElementUnderTest title(43);
+    UpdateTitleText(title.get());
+    EXPECT_EQ(title.text(), "CDG Paris, Charles de Gaulle");
+  }
 }
 
 TEST_F(BoardTextTest, RangeAndPageIndicatorIsRightAlignedInThirteen) {
