@@ -34,7 +34,7 @@ enum BoardLayout {
 // With "All flights" active the board has no airport to be "from" or "to", so every
 // mode shows both ends of the route.
 BoardLayout CurrentLayout() {
-  if (g_board_state.mode == ModeEnRoute || ActiveAirport() == -1) return LayoutEnRoute;
+  if (g_board_state.mode == ModeEnRoute || ActiveAirport() == kAllFlights) return LayoutEnRoute;
   switch (g_board_state.mode) {
     case ModeParked:
       return LayoutParked;
@@ -190,7 +190,7 @@ double GANTREL_STDCALL UpdateTitleText(TextElement* element) {
       SetText(element, kFlightInfoTitle);
       break;
     default: {
-      char title[kTitleSize] = "";
+      char title[kAirportTitleSize] = "";
       ActiveAirportTitle(title, sizeof title);
       SetText(element, title);
       break;

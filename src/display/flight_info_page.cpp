@@ -10,8 +10,6 @@
 namespace gantrel {
 namespace {
 
-constexpr char kVfrRowPrefix[] = "  VFR";
-constexpr std::size_t kVfrRowPrefixLength = 5;
 constexpr char kVfrFlight[] = "VFR";
 constexpr std::size_t kCoordinateTextSize = 14;  // the page shows 13 characters of it
 
@@ -81,7 +79,7 @@ void TakeFlightSnapshot(std::uint32_t row_index) {
   FormatText(info.departure, sizeof info.departure, "%-8.8s", row.departure_time_text);
   FormatText(info.arrival, sizeof info.arrival, "%-8.8s", row.arrival_time_text);
   FormatText(info.airline, sizeof info.airline, "%-31.31s", row.airline_name);
-  if (EqualsFolded(row.flight_text, kVfrRowPrefix, kVfrRowPrefixLength)) {
+  if (EqualsFolded(row.flight_text, kVfrFlightText, kVfrFlightTextLength)) {
     FormatText(info.flight, sizeof info.flight, "%s", kVfrFlight);
   } else {
     FormatText(info.flight, sizeof info.flight, "%-7.7s", row.flight_text);
