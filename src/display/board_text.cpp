@@ -11,7 +11,6 @@
 namespace gantrel {
 namespace {
 
-constexpr std::size_t kTitleSize = 44;      // 43 characters and the terminator
 constexpr std::size_t kRangePageSize = 48;  // room for any three numbers before "%13s"
 constexpr std::size_t kClockTextSize = 32;
 
