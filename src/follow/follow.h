@@ -15,6 +15,13 @@ void GANTREL_STDCALL FollowGaugeCallback(GaugeHeader* gauge, std::int32_t servic
                                          std::uint32_t extra);
 
 // The digits of value in from_base written as digits in to_base: (2345, 10, 16) gives 0x2345.
+// A from_base below 2 has no digits to rewrite and gives value unchanged.
 std::uint32_t RebaseDigits(std::uint32_t value, std::uint32_t from_base, std::uint32_t to_base);
+
+// The last frequency sent with the radio key event, four BCD digits; 0 at load.
+extern std::uint32_t g_last_com_bcd;
+
+// One frame's radio tuning and follow step, as service code 10 runs them.
+void RunFollowFrame();
 
 }  // namespace gantrel

@@ -1,0 +1,74 @@
+// Encodings of the followed aircraft's values for the offset server.
+#include "follow/follow_conversions.h"
+
+#include <cmath>
+
+#include "common/numeric.h"
+#include "follow/follow.h"
+
+namespace gantrel {
+namespace {
+
+constexpr double kHertzPerMegahertz = 1000000.0;
+constexpr double kHundredthsPerMegahertz = 100.0;
+// Every COM frequency starts with a 1 (118.00 to 136.975 MHz); the radio key event
+// carries the four digits after it.
+constexpr std::uint32_t kComDigitsModulus = 10000;
+constexpr std::uint32_t kDecimalBase = 10;
+constexpr std::uint32_t kBcdBase = 16;
+
+constexpr double kDegreesPer90 = 90.0;
+constexpr double kDegreesPerCircle = 360.0;
+
+constexpr double kVelocityFactor = -2.0;
+constexpr double kMaxVelocityMagnitude = 20.0;
+constexpr double kVelocityWhenStill = -5.0;
+
+}  // namespace
+
+std::uint32_t ComFrequencyBcd(double frequency_hz) {
+  const double megahertz = frequency_hz / kHertzPerMegahertz;
+  const std::uint32_t hundredths = Low32(TruncateToInt64(megahertz * kHundredthsPerMegahertz));
+  return RebaseDigits(hundredths % kComDigitsModulus, kDecimalBase, kBcdBase);
+}
+
+std::int64_t LatitudeUnits(double latitude_deg) {
+  return TruncateToInt64(latitude_deg / kDegreesPer90 * kLatitudeUnitsPer90Degrees);
+}
+
+std::int64_t LongitudeUnits(double longitude_deg) {
+  return TruncateToInt64(longitude_deg / kDegreesPerCircle * kLongitudeUnitsPerCircle);
+}
+
+std::uint32_t AltitudeWholeMetres(double altitude_m) { return Low32(TruncateToInt64(altitude_m)); }
+
+std::uint32_t AltitudeFraction(double altitude_m) {
+  const double whole = static_cast<double>(AltitudeWholeMetres(altitude_m));
+  return Low32(TruncateToInt64((altitude_m - whole) * kTwoTo32));
+}
+
+std::uint32_t AngleUnits(double angle_deg) {
+  return Low32(TruncateToInt64(angle_deg / kDegreesPerCircle * kTwoTo32));
+}
+
+double FollowVelocity(double velocity_fps) {
+  const double velocity = velocity_fps * kVelocityFactor;
+  if (std::fabs(velocity) > kMaxVelocityMagnitude) return 0.0;
+  if (velocity == 0.0) return kVelocityWhenStill;
+  return velocity;
+}
+
+std::uint32_t RebaseDigits(std::uint32_t value, std::uint32_t from_base, std::uint32_t to_base) {
+  // Base 0 would divide by zero and base 1 would never run out of digits.
+  if (from_base < 2) return value;
+  std::uint32_t result = 0;
+  std::uint32_t place = 1;
+  while (value != 0) {
+    result += (value % from_base) * place;
+    place *= to_base;
+    value /= from_base;
+  }
+  return result;
+}
+
+}  // namespace gantrel
