@@ -14,7 +14,13 @@ GANTREL_EXPORT ModuleImportTable ImportTable = {
 };
 
 GANTREL_EXPORT ModuleLinkage Linkage = {
-    kModuleId, ModuleInit, ModuleDeinit, 0, 0, kModuleVersion, {&g_gantrel_gauge, nullptr},
+    kModuleId,
+    ModuleInit,
+    ModuleDeinit,
+    0,
+    0,
+    kModuleVersion,
+    {&g_power_button_gauge, &g_board_buttons_gauge, &g_range_buttons_gauge, &g_follow_button_gauge,
+     &g_gantrel_gauge, &g_up_down_buttons_gauge, &g_follow_function_gauge, nullptr},
 };
-
 }

@@ -1,0 +1,18 @@
+// The refresh timer.
+#include "gauges/refresh_timer.h"
+
+#include "board/board.h"
+
+namespace gantrel {
+
+std::uintptr_t g_refresh_timer = 0;
+
+void StartRefreshTimer() { g_refresh_timer = PlatformSetTimer(kRefreshPeriodMs, RefreshTimerProc); }
+
+void StopRefreshTimer() { PlatformKillTimer(g_refresh_timer); }
+
+void GANTREL_STDCALL RefreshTimerProc(WindowHandle, std::uint32_t, std::uintptr_t timer_id, std::uint32_t) {
+  if (timer_id == g_refresh_timer && g_board_state.power && g_board_state.view == ViewBoard) Refresh();
+}
+
+}  // namespace gantrel
