@@ -18,6 +18,7 @@
 #include "sim/panel_host.h"
 #include "sim/traffic_standin.h"
 #include "tests/support/link_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace gantrel {
 namespace {
@@ -103,6 +104,8 @@ class FollowTest : public testing::LinkTest {
   void SetUp() override {
     LinkTest::SetUp();
     standin::SetMessageBoxEcho(false);
+    // The simulator folder lies in a folder of our own, where no traffic file exists.
+    standin::MapFolder("C:\\Sim", sim_folder_.path().c_str());
     sim::PanelHost::Instance().Reset();
     ImportTable.panels.pointer = sim::PanelHost::Instance().table();
     sim::PanelHost::Instance().Register("ITrafficInfo", traffic_.registered_callback());
@@ -152,6 +155,7 @@ class FollowTest : public testing::LinkTest {
 
   void Frame() { FollowGaugeCallback(nullptr, kServiceFrame, 0); }
 
+  testing::TempFolder sim_folder_;
   sim::TrafficStandIn traffic_;
 };
 

@@ -17,6 +17,7 @@
 #include "sim/panel_host.h"
 #include "sim/traffic_standin.h"
 #include "tests/support/link_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace gantrel {
 namespace {
@@ -29,6 +30,8 @@ class ControlsTest : public testing::LinkTest {
     LinkTest::SetUp();
     current_ = this;
     standin::SetMessageBoxEcho(false);
+    // The simulator folder lies in a folder of our own, where no traffic file exists.
+    standin::MapFolder("C:\\Sim", sim_folder_.path().c_str());
     sim::PanelHost::Instance().Reset();
     ImportTable.panels.pointer = sim::PanelHost::Instance().table();
     sim::PanelHost::Instance().Register("ITrafficInfo", traffic_.registered_callback());
@@ -128,6 +131,7 @@ class ControlsTest : public testing::LinkTest {
 
   static ControlsTest* current_;
   PanelFunctionTable panels_{};
+  testing::TempFolder sim_folder_;
   sim::TrafficStandIn traffic_;
   std::vector<std::string> events_;
   std::size_t drained_ = 0;
