@@ -11,6 +11,7 @@
 #include "sim/offset_server.h"
 #include "sim/panel_host.h"
 #include "tests/gauges/gauge_layout.h"
+#include "tests/support/temp_folder.h"
 
 namespace gantrel {
 namespace {
@@ -21,6 +22,8 @@ class GaugesModuleTest : public ::testing::Test {
     standin::Reset();
     standin::SetMessageBoxEcho(false);
     sim::PanelHost::Instance().Reset();
+    // The simulator folder lies in a folder of our own, where the module finds no files.
+    standin::MapFolder("C:\\Sim", sim_folder_.path().c_str());
     server_.Attach();
     std::string error;
     ASSERT_TRUE(host_.Load(GANTREL_NATIVE_MODULE, &error)) << error;
@@ -72,6 +75,7 @@ class GaugesModuleTest : public ::testing::Test {
     return events;
   }
 
+  testing::TempFolder sim_folder_;
   sim::OffsetServer server_;
   sim::ModuleHost host_;
 };
