@@ -43,6 +43,11 @@ std::int64_t LongitudeUnits(double longitude_deg) {
 std::uint32_t AltitudeWholeMetres(double altitude_m) { return Low32(TruncateToInt64(altitude_m)); }
 
 std::uint32_t AltitudeFraction(double altitude_m) {
+  // From -1 m up to 0 the whole metres are 0, and the fraction of the difference would
+  // lift the aircraft above the sea (-0.5 m would be written as +0.5 m). Lower down the
+  // unsigned whole metres lie far above the altitude and the difference is out of range
+  // anyway, so no altitude below 0 gets a fraction.
+  if (altitude_m < 0.0) return 0;
   const double whole = static_cast<double>(AltitudeWholeMetres(altitude_m));
   return Low32(TruncateToInt64((altitude_m - whole) * kTwoTo32));
 }

@@ -24,9 +24,8 @@ std::int64_t LongitudeUnits(double longitude_deg);
 
 // The altitude's whole metres, the low 32 bits of the value cut toward zero.
 std::uint32_t AltitudeWholeMetres(double altitude_m);
-// What the altitude exceeds its whole metres by, in units of 2^-32 m. The whole metres
-// are taken as an unsigned number, so below 0 the difference is far out of range and
-// the fraction is 0.
+// What the altitude exceeds its whole metres (taken as an unsigned number) by, in units
+// of 2^-32 m; 0 for every altitude below 0, which is written in whole metres alone.
 std::uint32_t AltitudeFraction(double altitude_m);
 
 // An angle in degrees as a 32-bit fraction of the full circle: 270 gives 0xC0000000.
