@@ -61,8 +61,8 @@ struct FixedTraffic : ITrafficInfo {
     ids[0] = kFollowed;
     return 1;
   }
-  static std::int32_t GANTREL_STDCALL Number(ITrafficInfo*, ObjectId id, std::uint32_t variable, std::uint32_t,
-                                             double* out, std::uint32_t) {
+  static std::int32_t GANTREL_STDCALL Number(ITrafficInfo*, ObjectId id, std::uint32_t variable,
+                                             std::uint32_t, double* out, std::uint32_t) {
     if (id != kFollowed) return 0;
     *out = variable == VariableComActiveFrequency ? 123450000.0 : 5.0;
     return 1;
