@@ -9,18 +9,19 @@
 #include <iostream>
 #include <string>
 
+#include "platform/host_platform.h"
 #include "sim/script.h"
 #include "sim/simulator.h"
 
 namespace {
 
 constexpr char kUsage[] = "usage: gantrel-sim [--module PATH] [--script FILE|-]\n";
+constexpr std::size_t kModulePathSize = 4096;
 
-// The module sits beside the folder of the program: build/native/Gantrel.so for
-// build/native/sim/gantrel-sim.
 std::string DefaultModulePath(const char* program) {
-  const std::string self = program;
-  return self.substr(0, self.find_last_of('/') + 1) + "../Gantrel.so";
+  char path[kModulePathSize];
+  if (!gantrel::host_platform::DefaultModulePath(program, path, sizeof path)) return std::string();
+  return path;
 }
 
 int StartUpOnly(gantrel::sim::Simulator& simulator) {
@@ -42,6 +43,7 @@ int StartUpOnly(gantrel::sim::Simulator& simulator) {
 
 int main(int argc, char** argv) {
   using namespace gantrel::sim;
+  gantrel::host_platform::UseBinaryStandardStreams();
   std::string module_path = DefaultModulePath(argv[0]);
   std::string script;
   for (int i = 1; i < argc; ++i) {
@@ -61,7 +63,8 @@ int main(int argc, char** argv) {
   if (script.empty()) return StartUpOnly(simulator);
 
   if (script == "-") return RunScript(std::cin, {"<stdin>", ""}, simulator, std::cout, std::cerr);
-  std::ifstream file(script);
+  // Read as bytes, so that a script's lines are the same on every platform.
+  std::ifstream file(script, std::ios::binary);
   if (!file) {
     std::fprintf(stderr, "gantrel-sim: cannot open %s: %s\n", script.c_str(), std::strerror(errno));
     return kScriptBad;

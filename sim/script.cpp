@@ -10,6 +10,7 @@
 #include <istream>
 #include <ostream>
 
+#include "platform/host_platform.h"
 #include "sim/script_line.h"
 
 namespace gantrel::sim {
@@ -145,8 +146,14 @@ bool RunFolder(Context& c) {
     folder = std::filesystem::path(c.source.base_folder) / folder;
   std::error_code failure;
   if (!std::filesystem::is_directory(folder, failure)) return c.Fail("no folder " + Quoted(c.args[0].text));
-  if (!c.sim.SetFolder(folder.string()))
+  if (!c.sim.SetFolder(folder.string())) {
+    if (host_platform::SimulatorFolderIsProgramFolder()) {
+      return c.Fail("folder " + Quoted(c.args[0].text) +
+                    " is not the folder gantrel-sim runs from; on Windows the program runs from "
+                    "inside its simulator folder");
+    }
     return c.Fail("the folder name " + Quoted(c.args[0].text) + " is too long");
+  }
   return true;
 }
 

@@ -1,7 +1,8 @@
 // What a host of the module (the stand-in simulator, the module tests) needs of the
 // operating system: loading a module file and finding its exports, a top-level window
 // that answers messages, the executable path that the module will see, its timers and
-// its message boxes. On Linux these are the stand-in system's; on Windows the real ones.
+// its message boxes. On Linux these are the stand-in system's (host_platform_standin.cpp);
+// on Windows the real ones (host_platform_win32.cpp).
 #pragma once
 
 #include <cstddef>
@@ -27,11 +28,23 @@ void DestroyHostWindow(WindowHandle window);
 
 // The simulator folder as the module sees it (a Windows path ending in a backslash)
 // and the host folder that stands for it. The module's executable name becomes
-// windows_folder + executable_name.
+// windows_folder + executable_name. On Windows the module sees the real program's
+// path, so the only folder that can stand for the simulator folder is the program's
+// own: true when host_folder is that folder, false for any other.
 bool SetSimulatorFolder(const char* windows_folder, const char* host_folder,
                         const char* executable_name);
-// The executable's name as the module will read it, for tests of odd names.
+// The executable's name as the module will read it, for tests of odd names. Does
+// nothing on Windows, where the module reads the real one.
 void SetExecutablePath(const char* windows_path);
+// True where the simulator folder is fixed by where the program runs (Windows); false
+// where any folder can be mapped onto it.
+bool SimulatorFolderIsProgramFolder();
+// The module file a host program loads when it is given none; false when the path
+// does not fit.
+bool DefaultModulePath(const char* program_path, char* out, std::size_t out_size);
+// Standard input, output and error carry bytes unchanged (on Windows no CR is added
+// before LF), so that a program's output compares byte for byte on every platform.
+void UseBinaryStandardStreams();
 
 // Calls each of the module's live timers once; returns how many there were.
 std::size_t FireTimers();

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/host_platform.h"
 #include "platform/standin_os.h"
@@ -41,6 +42,19 @@ bool SetSimulatorFolder(const char* windows_folder, const char* host_folder,
 }
 
 void SetExecutablePath(const char* windows_path) { standin::SetExecutablePath(windows_path); }
+
+bool SimulatorFolderIsProgramFolder() { return false; }
+
+// Gantrel.so in the folder above the program's: build/native/Gantrel.so for
+// build/native/sim/gantrel-sim.
+bool DefaultModulePath(const char* program_path, char* out, std::size_t out_size) {
+  const char* slash = std::strrchr(program_path, '/');
+  const int folder_length = slash ? static_cast<int>(slash - program_path + 1) : 0;
+  const int written = std::snprintf(out, out_size, "%.*s../Gantrel.so", folder_length, program_path);
+  return written >= 0 && static_cast<std::size_t>(written) < out_size;
+}
+
+void UseBinaryStandardStreams() {}
 
 std::size_t FireTimers() { return standin::FireAllTimers(); }
 
