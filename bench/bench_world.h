@@ -1,0 +1,73 @@
+// The world the benchmarks run the module in: traffic files of realistic size written
+// by the traffic writer, a directory of realistic size written by the directory
+// builder, a fixed table of aircraft in range and an offset server that allocate
+// nothing, and the board constructed over them with the power on. Everything is made
+// from one seed, so two runs measure the same work.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/traffic_interface.h"
+#include "tests/support/fixed_host.h"
+#include "tests/support/temp_folder.h"
+
+namespace gantrel::bench {
+
+struct WorldSize {
+  std::uint32_t files = 4;
+  std::uint32_t aircraft_per_file = 2500;
+  std::uint32_t in_range = 500;
+  std::uint32_t airports = 6000;
+  std::uint32_t airlines = 900;
+};
+
+// One schedule file access: the path opened and the records read, by offset and size.
+struct FileAccess {
+  std::string path;
+  std::vector<std::pair<std::uint64_t, std::size_t>> reads;
+};
+
+// What finding one aircraft's flight plan must read at the least: the header area with
+// the aircraft count and the table offset (0xD4 to 0xE8), the aircraft's table entry,
+// and its flight plan record, header and legs, each once.
+FileAccess LeastFileAccess(const testing::FixedAircraft& aircraft);
+
+class World {
+ public:
+  explicit World(const WorldSize& size = WorldSize{});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  testing::FixedTraffic& traffic() { return *traffic_; }
+  testing::FixedOffsetServer& server() { return *server_; }
+
+  // The schedule file accesses that `work` makes, in order (the platform's file calls
+  // are watched while it runs); the benchmarks check their floors against them.
+  template <typename Work>
+  std::vector<FileAccess> RecordFileAccesses(Work work) {
+    BeginRecording();
+    work();
+    return EndRecording();
+  }
+
+ private:
+  void BeginRecording();
+  std::vector<FileAccess> EndRecording();
+
+  testing::TempFolder folder_;
+  std::unique_ptr<testing::FixedTraffic> traffic_;
+  std::unique_ptr<testing::FixedOffsetServer> server_;
+};
+
+// The bare file work of a list of accesses: open, the reads, close. Returns the bytes read.
+std::size_t ReplayFileAccesses(const std::vector<FileAccess>& accesses);
+
+// Exits with a message when the floor does not open the same files in the same order as
+// the module did, which would make the comparison meaningless.
+void CheckSameFiles(const char* name, const std::vector<FileAccess>& module, const std::vector<FileAccess>& floor);
+
+}  // namespace gantrel::bench

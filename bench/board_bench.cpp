@@ -1,0 +1,126 @@
+// Benchmarks of the board engine: a refresh of 500 aircraft in range in each mode,
+// against the file work it must do (opening each schedule file, the same record reads,
+// closing it), and the airport list build, against the traffic reads alone (the
+// traffic interface's reads and the traffic files' records, without the list's
+// lookups, sorts and searches).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "bench/bench_world.h"
+#include "bench/floor_reporter.h"
+#include "board/board.h"
+#include "host/host_services.h"
+
+namespace gantrel::bench {
+namespace {
+
+World& TheWorld() {
+  static const std::unique_ptr<World> world = std::make_unique<World>();
+  return *world;
+}
+
+struct ModeCase {
+  const char* name;
+  BoardMode mode;
+};
+constexpr ModeCase kModes[] = {
+    {"Arrivals", ModeArrivals},
+    {"Departures", ModeDepartures},
+    {"EnRoute", ModeEnRoute},
+    {"Parked", ModeParked},
+};
+
+void RefreshModule(benchmark::State& state, BoardMode mode) {
+  TheWorld();
+  g_board_state.mode = mode;
+  for (auto _ : state) {
+    Refresh();
+    benchmark::DoNotOptimize(g_board.row_count);
+  }
+  state.counters["rows"] = g_board.row_count;
+}
+
+// The schedule files a refresh opens: one for each aircraft in range (every traffic
+// read of this world succeeds), and a second for each one a parked board lists.
+std::vector<FileAccess> RefreshFileWork(World& world, BoardMode mode) {
+  std::vector<FileAccess> accesses;
+  for (std::uint32_t slot = 0; slot < world.traffic().count(); ++slot) {
+    const testing::FixedAircraft& aircraft = world.traffic().at(slot);
+    accesses.push_back(LeastFileAccess(aircraft));
+    const bool dark = aircraft.numbers[VariableEngCombustion] == 0.0 && aircraft.numbers[VariableLightNav] == 0.0;
+    if (mode == ModeParked && dark) accesses.push_back(accesses.back());
+  }
+  return accesses;
+}
+
+void RefreshFloor(benchmark::State& state, BoardMode mode) {
+  World& world = TheWorld();
+  g_board_state.mode = mode;
+  const std::vector<FileAccess> accesses = RefreshFileWork(world, mode);
+  CheckSameFiles("refresh", world.RecordFileAccesses([] { Refresh(); }), accesses);
+  std::size_t reads = 0;
+  for (const FileAccess& access : accesses) reads += access.reads.size();
+  for (auto _ : state) benchmark::DoNotOptimize(ReplayFileAccesses(accesses));
+  state.counters["opens"] = static_cast<double>(accesses.size());
+  state.counters["reads"] = static_cast<double>(reads);
+}
+
+void AirportListModule(benchmark::State& state) {
+  TheWorld();
+  for (auto _ : state) {
+    BuildAirportList();
+    benchmark::DoNotOptimize(g_board.airport_count);
+  }
+  state.counters["airports"] = g_board.airport_count;
+}
+
+// What the list build reads from the traffic interface for each aircraft in range.
+std::size_t ReadListTraffic() {
+  ITrafficInfo* traffic = g_host.traffic;
+  const TrafficInfoOperations& calls = *traffic->operations;
+  ObjectId ids[MAX_ROWS];
+  const std::uint32_t count = calls.GetObjectsInRadius(traffic, g_board_state.range_m, MAX_ROWS, ids);
+  std::size_t answered = 0;
+  char text[kAtcFlightNumberSize + 1];
+  char file[kTrafficFileNameSize + 1];
+  double engine = 0.0;
+  std::int32_t index = 0;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    answered += calls.GetString(traffic, ids[i], VariableAtcFlightNumber, text, kAtcFlightNumberSize, 0);
+    answered += calls.GetNumber(traffic, ids[i], VariableEngCombustion, UnitsBool, &engine, 1);
+    answered += calls.GetTrafficFile(traffic, ids[i], file, kTrafficFileNameSize, &index);
+  }
+  return answered;
+}
+
+void AirportListFloor(benchmark::State& state) {
+  World& world = TheWorld();
+  const std::vector<FileAccess> accesses = RefreshFileWork(world, ModeDepartures);
+  CheckSameFiles("airport list", world.RecordFileAccesses([] { BuildAirportList(); }), accesses);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ReadListTraffic());
+    benchmark::DoNotOptimize(ReplayFileAccesses(accesses));
+  }
+  state.counters["opens"] = static_cast<double>(accesses.size());
+}
+
+void RegisterBoardBenchmarks() {
+  for (const ModeCase& c : kModes) {
+    const std::string stem = std::string("Refresh/") + c.name;
+    benchmark::RegisterBenchmark((stem + "/module").c_str(), RefreshModule, c.mode)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((stem + "/floor").c_str(), RefreshFloor, c.mode)->Unit(benchmark::kMicrosecond);
+  }
+  benchmark::RegisterBenchmark("AirportList/module", AirportListModule)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("AirportList/floor", AirportListFloor)->Unit(benchmark::kMicrosecond);
+}
+
+}  // namespace
+}  // namespace gantrel::bench
+
+int main(int argc, char** argv) {
+  gantrel::bench::RegisterBoardBenchmarks();
+  return gantrel::bench::RunBenchmarks(argc, argv);
+}

@@ -1,0 +1,199 @@
+// The non-allocating host doubles.
+#include "tests/support/fixed_host.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "host/host_services.h"
+#include "host/offset_link.h"
+#include "platform/host_platform.h"
+
+namespace gantrel::testing {
+namespace {
+
+constexpr std::uint32_t kUnknownName = 0xFFFFFFFFu;
+constexpr std::uint32_t kServerVersion = 0x19980005;
+constexpr std::uint32_t kServerSimulatorWord = 0xFADE0004;
+constexpr std::uint32_t kOffsetYear = 0x240;
+constexpr std::uint32_t kOffsetDayOfYear = 0x23E;
+constexpr std::uint32_t kOffsetUtcHour = 0x23B;
+constexpr std::uint32_t kOffsetUtcMinute = 0x23C;
+constexpr std::uint32_t kOffsetUtcMinusLocal = 0x246;
+
+std::uint32_t LoadWord(const std::uint8_t* at) {
+  std::uint32_t value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+}  // namespace
+
+FixedTraffic::FixedTraffic() {
+  static const TrafficInfoOperations kOperations = [] {
+    TrafficInfoOperations table{};
+    table.LookupVariable = &FixedTraffic::LookupVariable;
+    table.LookupUnits = &FixedTraffic::LookupUnits;
+    table.GetObjectsInRadius = &FixedTraffic::Objects;
+    table.GetNumber = &FixedTraffic::Number;
+    table.GetString = &FixedTraffic::Text;
+    table.GetTrafficFile = &FixedTraffic::File;
+    return table;
+  }();
+  operations = &kOperations;
+}
+
+FixedAircraft* FixedTraffic::Add(ObjectId id) {
+  if (count_ == kFixedAircraftCapacity) return nullptr;
+  FixedAircraft& aircraft = aircraft_[count_++];
+  std::memset(&aircraft, 0, sizeof aircraft);
+  aircraft.id = id;
+  aircraft.in_range = true;
+  return &aircraft;
+}
+
+FixedAircraft* FixedTraffic::Find(ObjectId id) {
+  // Ids are usually handed out as slot + 1; any other id is looked for in turn.
+  if (id >= 1 && id <= count_ && aircraft_[id - 1].id == id) return &aircraft_[id - 1];
+  for (std::uint32_t slot = 0; slot < count_; ++slot) {
+    if (aircraft_[slot].id == id) return &aircraft_[slot];
+  }
+  return nullptr;
+}
+
+std::uint32_t GANTREL_STDCALL FixedTraffic::LookupVariable(ITrafficInfo*, const char* name) {
+  for (std::uint32_t v = 0; v < kTrafficVariableCount; ++v) {
+    if (name && std::strcmp(name, kTrafficVariableNames[v]) == 0) return v;
+  }
+  return kUnknownName;
+}
+
+std::uint32_t GANTREL_STDCALL FixedTraffic::LookupUnits(ITrafficInfo*, const char* name) {
+  for (std::uint32_t u = 0; u < kTrafficUnitCount; ++u) {
+    if (name && std::strcmp(name, kTrafficUnitNames[u]) == 0) return u;
+  }
+  return kUnknownName;
+}
+
+std::uint32_t GANTREL_STDCALL FixedTraffic::Objects(ITrafficInfo* self, double, std::uint32_t capacity,
+                                                    ObjectId* ids) {
+  FixedTraffic* traffic = Of(self);
+  ++traffic->calls_;
+  std::uint32_t written = 0;
+  for (std::uint32_t slot = 0; slot < traffic->count_ && written < capacity; ++slot) {
+    if (traffic->aircraft_[slot].in_range) ids[written++] = traffic->aircraft_[slot].id;
+  }
+  return written + traffic->count_surplus_;
+}
+
+std::int32_t GANTREL_STDCALL FixedTraffic::Number(ITrafficInfo* self, ObjectId id, std::uint32_t variable,
+                                                  std::uint32_t, double* out, std::uint32_t) {
+  FixedTraffic* traffic = Of(self);
+  ++traffic->calls_;
+  const FixedAircraft* aircraft = traffic->Find(id);
+  if (!aircraft || !aircraft->in_range || variable >= kTrafficVariableCount) return 0;
+  if (aircraft->failing_variables & (1u << variable)) return 0;
+  *out = aircraft->numbers[variable];
+  return 1;
+}
+
+std::int32_t GANTREL_STDCALL FixedTraffic::Text(ITrafficInfo* self, ObjectId id, std::uint32_t variable, char* out,
+                                                std::uint32_t size, std::uint32_t) {
+  FixedTraffic* traffic = Of(self);
+  ++traffic->calls_;
+  const FixedAircraft* aircraft = traffic->Find(id);
+  if (!aircraft || !aircraft->in_range || variable >= kTrafficVariableCount || size == 0) return 0;
+  if (aircraft->failing_variables & (1u << variable)) return 0;
+  std::snprintf(out, size, "%.*s", static_cast<int>(kFixedTextSize), aircraft->texts[variable]);
+  return 1;
+}
+
+std::int32_t GANTREL_STDCALL FixedTraffic::File(ITrafficInfo* self, ObjectId id, char* out, std::uint32_t size,
+                                                std::int32_t* index) {
+  FixedTraffic* traffic = Of(self);
+  ++traffic->calls_;
+  const FixedAircraft* aircraft = traffic->Find(id);
+  if (!aircraft || !aircraft->in_range || aircraft->traffic_file_fails || size == 0) return 0;
+  std::snprintf(out, size, "%.*s", static_cast<int>(kFixedFileNameSize), aircraft->traffic_file);
+  *index = aircraft->traffic_index;
+  return 1;
+}
+
+void InstallFixedTraffic(FixedTraffic* traffic) {
+  g_host.traffic = traffic;
+  for (std::uint32_t v = 0; v < kTrafficVariableCount; ++v) g_host.variable_ids[v] = v;
+  for (std::uint32_t u = 0; u < kTrafficUnitCount; ++u) g_host.unit_ids[u] = u;
+}
+
+FixedOffsetServer::FixedOffsetServer() { StoreIdentity(); }
+
+FixedOffsetServer::~FixedOffsetServer() { Detach(); }
+
+bool FixedOffsetServer::Attach() {
+  if (!window_) window_ = host_platform::CreateHostWindow(kServerWindowClass, &WindowProcedure, this);
+  return window_ != nullptr;
+}
+
+void FixedOffsetServer::Detach() {
+  if (!window_) return;
+  host_platform::DestroyHostWindow(window_);
+  window_ = nullptr;
+}
+
+void FixedOffsetServer::Store(std::uint32_t offset, const void* bytes, std::uint32_t size) {
+  if (offset >= kImageSize || size > kImageSize - offset) return;
+  std::memcpy(image_ + offset, bytes, size);
+}
+
+void FixedOffsetServer::Load(std::uint32_t offset, void* bytes, std::uint32_t size) const {
+  if (offset >= kImageSize || size > kImageSize - offset) return;
+  std::memcpy(bytes, image_ + offset, size);
+}
+
+void FixedOffsetServer::SetClock(std::int16_t year, std::int16_t day_of_year, std::uint8_t hour,
+                                 std::uint8_t minute, std::int16_t utc_minus_local_minutes) {
+  Store(kOffsetYear, &year, sizeof year);
+  Store(kOffsetDayOfYear, &day_of_year, sizeof day_of_year);
+  Store(kOffsetUtcHour, &hour, sizeof hour);
+  Store(kOffsetUtcMinute, &minute, sizeof minute);
+  Store(kOffsetUtcMinusLocal, &utc_minus_local_minutes, sizeof utc_minus_local_minutes);
+}
+
+void FixedOffsetServer::StoreIdentity() {
+  Store(kOffsetServerVersion, &kServerVersion, sizeof kServerVersion);
+  Store(kOffsetSimulatorWord, &kServerSimulatorWord, sizeof kServerSimulatorWord);
+}
+
+std::intptr_t FixedOffsetServer::Serve(std::uint8_t* block, std::uint32_t used) {
+  ++blocks_served_;
+  if (answer_ != 1) return answer_;
+  std::uint32_t position = 0;
+  while (std::uint64_t{position} + kEndWordSize <= std::uint64_t{used} + kEndWordSize) {
+    const std::uint32_t kind = LoadWord(block + position);
+    if (kind != kRecordRead && kind != kRecordWrite) break;
+    const std::uint32_t header = kind == kRecordRead ? kReadHeaderSize : kWriteHeaderSize;
+    if (std::uint64_t{position} + header > used) break;
+    const std::uint32_t offset = LoadWord(block + position + 4);
+    const std::uint32_t size = LoadWord(block + position + 8);
+    if (std::uint64_t{position} + header + size > used) break;
+    if (kind == kRecordRead) {
+      std::memset(block + position + header, 0, size);
+      Load(offset, block + position + header, size);
+    } else {
+      Store(offset, block + position + header, size);
+      ++writes_served_;
+    }
+    position += header + size;
+  }
+  // A client's word written over the identification does not change what it reads.
+  StoreIdentity();
+  return answer_;
+}
+
+std::intptr_t FixedOffsetServer::WindowProcedure(void* context, std::uint32_t message, std::uintptr_t wparam,
+                                                 std::intptr_t lparam) {
+  if (message != kServerMessage || lparam == 0) return 0;
+  return static_cast<FixedOffsetServer*>(context)->Serve(reinterpret_cast<std::uint8_t*>(lparam),
+                                                         static_cast<std::uint32_t>(wparam));
+}
+
+}  // namespace gantrel::testing
