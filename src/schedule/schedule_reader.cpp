@@ -36,6 +36,12 @@ constexpr float kOneHour = 1.0f;
 constexpr float kDepartingSoonHours = 0.28f;
 constexpr std::uint32_t kStepBackOnBits = 0x3F800000;  // 1.0f
 
+constexpr std::size_t kHeaderAreaSize = 20;  // 0xD4 to 0xE8: the aircraft count to the table offset
+// Legs read in one go. Plans of real traffic files have a few dozen legs at most, so a
+// whole plan usually arrives with its header in a single read.
+constexpr std::uint32_t kLegWindow = 96;
+constexpr std::uint32_t kLegsKeptBehind = 3;
+
 constexpr char kUnknownCode[kCodeLength] = {'-', '-', '-', '-'};
 
 struct LegRecord {
@@ -71,34 +77,66 @@ bool ReadU32(PlatformFile* file, std::uint64_t offset, std::uint32_t* value) {
   return true;
 }
 
-// The flight plan of one aircraft as the reader walks it: where its legs start and
-// how many there are.
-struct FlightPlan {
-  std::uint64_t legs_offset;
-  std::uint32_t leg_count;
-  std::uint16_t flags;
-};
-
-bool ReadLeg(PlatformFile* file, const FlightPlan& plan, std::uint32_t leg_number, LegRecord* leg) {
-  unsigned char bytes[kLegRecordSize];
-  const std::uint64_t offset = plan.legs_offset + std::uint64_t{kLegRecordSize} * (leg_number - 1);
-  if (!ReadItem(file, offset, bytes, sizeof bytes)) return false;
+void DecodeLeg(const unsigned char* bytes, LegRecord* leg) {
   leg->departure = Little16(bytes);
   leg->arrival = Little16(bytes + kLegArrivalOffset);
   std::memcpy(leg->code, bytes + kLegCodeOffset, kCodeLength);
   leg->flight_word = Little32(bytes + kLegFlightWordOffset);
+}
+
+// The flight plan of one aircraft as the reader walks it: where its legs start, how
+// many there are, and a window of consecutive legs read in one go. Every read of the
+// file is a system call, and a plan's legs lie side by side, so the walk reads them in
+// blocks instead of one by one: a plan of up to kLegWindow legs is read whole together
+// with its header.
+struct FlightPlan {
+  PlatformFile* file;
+  std::uint64_t legs_offset;
+  std::uint32_t leg_count;
+  std::uint16_t flags;
+  LegRecord last;            // leg n, read first and wanted again whenever the cycle wraps
+  std::uint32_t first_held;  // leg number of the window's first leg
+  std::uint32_t held;        // whole legs in the window
+  unsigned char window[kLegWindow * kLegRecordSize];
+};
+
+// Fills the window with up to kLegWindow legs from leg `first` on, never past leg n.
+void FillWindow(FlightPlan* plan, std::uint32_t first) {
+  const std::uint64_t left = std::uint64_t{plan->leg_count} - first + 1;
+  const std::size_t wanted = static_cast<std::size_t>(left < kLegWindow ? left : kLegWindow);
+  const std::uint64_t offset = plan->legs_offset + std::uint64_t{kLegRecordSize} * (first - 1);
+  const std::size_t got = PlatformReadFile(plan->file, offset, plan->window, wanted * kLegRecordSize);
+  plan->first_held = first;
+  plan->held = static_cast<std::uint32_t>((got < wanted * kLegRecordSize ? got : wanted * kLegRecordSize) /
+                                          kLegRecordSize);
+}
+
+// Leg `leg_number` (1..n): leg n as read first, another from the window or, when it lies
+// outside, from a window read afresh that starts a few legs before it, where the pick
+// and the step back look next.
+bool ReadLeg(FlightPlan* plan, std::uint32_t leg_number, LegRecord* leg) {
+  if (leg_number == plan->leg_count) {
+    *leg = plan->last;
+    return true;
+  }
+  if (leg_number < plan->first_held || leg_number - plan->first_held >= plan->held) {
+    FillWindow(plan, leg_number > kLegsKeptBehind ? leg_number - kLegsKeptBehind : 1);
+    if (leg_number < plan->first_held || leg_number - plan->first_held >= plan->held) return false;
+  }
+  DecodeLeg(plan->window + std::size_t{kLegRecordSize} * (leg_number - plan->first_held), leg);
   return true;
 }
 
 // Follows the counts, the aircraft table and the table entry to the flight plan
-// header. Entries are counted from the end of the table, so |index| 1 is the last
-// entry; an index of 0 or beyond the count names no entry at all. INT32_MIN has no
-// positive counterpart among the indexes the traffic interface hands out.
+// header, and reads the first legs with it. Entries are counted from the end of the
+// table, so |index| 1 is the last entry; an index of 0 or beyond the count names no
+// entry at all. INT32_MIN has no positive counterpart among the indexes the traffic
+// interface hands out.
 bool FindFlightPlan(PlatformFile* file, std::int32_t traffic_index, FlightPlan* plan) {
-  std::uint32_t aircraft_count = 0;
-  std::uint32_t table_offset = 0;
-  if (!ReadU32(file, kAircraftCountOffset, &aircraft_count)) return false;
-  if (!ReadU32(file, kAircraftTableOffset, &table_offset)) return false;
+  unsigned char header_area[kHeaderAreaSize];
+  if (!ReadItem(file, kAircraftCountOffset, header_area, sizeof header_area)) return false;
+  const std::uint32_t aircraft_count = Little32(header_area);
+  const std::uint32_t table_offset = Little32(header_area + (kAircraftTableOffset - kAircraftCountOffset));
   if (traffic_index == 0 || traffic_index == INT32_MIN) return false;
   const std::uint64_t position = static_cast<std::uint64_t>(traffic_index < 0 ? -std::int64_t{traffic_index}
                                                                               : std::int64_t{traffic_index});
@@ -106,14 +144,20 @@ bool FindFlightPlan(PlatformFile* file, std::int32_t traffic_index, FlightPlan* 
   const std::uint64_t entry = table_offset + kTableEntrySize * (aircraft_count + std::uint64_t{1} - position);
   std::uint32_t plan_offset = 0;
   if (!ReadU32(file, entry + kTableEntryPlanOffset, &plan_offset)) return false;
-  unsigned char header[kPlanHeaderSize];
-  if (!ReadItem(file, plan_offset, header, sizeof header)) return false;
-  const std::uint32_t record_length = Little32(header);
+  unsigned char record[kPlanHeaderSize + sizeof plan->window];
+  const std::size_t got = PlatformReadFile(file, plan_offset, record, sizeof record);
+  if (got < kPlanHeaderSize) return false;
+  const std::uint32_t record_length = Little32(record);
   if (record_length < kPlanHeaderSize + kLegRecordSize) return false;
+  plan->file = file;
   plan->legs_offset = std::uint64_t{plan_offset} + kPlanHeaderSize;
   plan->leg_count = (record_length - static_cast<std::uint32_t>(kPlanHeaderSize)) /
                     static_cast<std::uint32_t>(kLegRecordSize);
-  plan->flags = Little16(header + kPlanHeaderFlagsOffset);
+  plan->flags = Little16(record + kPlanHeaderFlagsOffset);
+  const std::size_t legs_read = (got - kPlanHeaderSize) / kLegRecordSize;
+  plan->first_held = 1;
+  plan->held = static_cast<std::uint32_t>(legs_read < plan->leg_count ? legs_read : plan->leg_count);
+  std::memcpy(plan->window, record + kPlanHeaderSize, std::size_t{plan->held} * kLegRecordSize);
   return true;
 }
 
@@ -172,14 +216,21 @@ bool StepBackRequested(float step_back) {
 // of steps before the step back cannot be read.
 bool ReadLegFromFile(PlatformFile* file, WeekTime now, std::int32_t traffic_index, std::int32_t flight_number,
                      float step_back, ScheduleLeg* result) {
-  FlightPlan plan = {};
+  FlightPlan plan;
   if (!FindFlightPlan(file, traffic_index, &plan)) return false;
   const std::uint32_t n = plan.leg_count;
 
   // Reading leg n first also proves that the record holds every leg it announces: the
   // others all lie before it.
   LegRecord previous = {};
-  if (!ReadLeg(file, plan, n, &previous)) return false;
+  if (plan.held >= n) {
+    DecodeLeg(plan.window + std::size_t{kLegRecordSize} * (n - 1), &previous);
+  } else {
+    unsigned char last[kLegRecordSize];
+    if (!ReadItem(file, plan.legs_offset + std::uint64_t{kLegRecordSize} * (n - 1), last, sizeof last)) return false;
+    DecodeLeg(last, &previous);
+  }
+  plan.last = previous;
   const std::uint16_t period_hours = RepeatPeriods[PeriodCode(previous.departure)];
   const std::int16_t now_units = NowUnits(now, period_hours);
 
@@ -191,7 +242,7 @@ bool ReadLegFromFile(PlatformFile* file, WeekTime now, std::int32_t traffic_inde
   bool found = false;
   for (std::uint32_t i = 1; i <= n; ++i) {
     LegRecord current = {};
-    if (!ReadLeg(file, plan, i, &current)) return false;
+    if (!ReadLeg(&plan, i, &current)) return false;
     if (InScheduleWindow(Time13(previous.departure), Time13(current.departure), now_units)) {
       if (flight_number == 0) {
         const bool early_in_previous =
@@ -216,7 +267,7 @@ bool ReadLegFromFile(PlatformFile* file, WeekTime now, std::int32_t traffic_inde
   std::uint32_t j = CyclicLeg(std::int64_t{k} - 1, n);
   LegRecord before = {};
   LegRecord leg = {};
-  if (!ReadLeg(file, plan, j, &before) || !ReadLeg(file, plan, k, &leg)) return false;
+  if (!ReadLeg(&plan, j, &before) || !ReadLeg(&plan, k, &leg)) return false;
   FillRoute(before, leg, now, period_hours, result);
   result->cruise_level = leg.flight_word & kCruiseLevelMask;
   result->is_vfr = (plan.flags & kIfrFlag) != 0 ? 0u : 1u;
@@ -235,7 +286,7 @@ bool ReadLegFromFile(PlatformFile* file, WeekTime now, std::int32_t traffic_inde
   }
   k = CyclicLeg(std::int64_t{k} - 1, n);
   j = CyclicLeg(std::int64_t{j} - 1, n);
-  if (!ReadLeg(file, plan, j, &before) || !ReadLeg(file, plan, k, &leg)) return true;
+  if (!ReadLeg(&plan, j, &before) || !ReadLeg(&plan, k, &leg)) return true;
   FillRoute(before, leg, now, period_hours, result);
   result->leg_stage = LegStageArrived;
   return true;

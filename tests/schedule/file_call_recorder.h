@@ -17,9 +17,12 @@ class FileCallRecorder {
   FileCallRecorder(const FileCallRecorder&) = delete;
   FileCallRecorder& operator=(const FileCallRecorder&) = delete;
 
-  // Read number n (counted from 1 since the last Reset) returns one byte fewer than
-  // asked; 0 fails none.
-  void FailRead(std::size_t n) { fail_read_ = n; }
+  // Read number n (counted from 1 since the last Reset) returns `missing` bytes fewer
+  // than it got (nothing at all when it got no more); 0 fails none.
+  void FailRead(std::size_t n, std::size_t missing = 1) {
+    fail_read_ = n;
+    missing_ = missing;
+  }
   void Reset();
 
   std::size_t opens() const { return opens_; }
@@ -34,6 +37,7 @@ class FileCallRecorder {
   static FileCallRecorder* active_;
   PlatformCalls saved_;
   std::size_t fail_read_ = 0;
+  std::size_t missing_ = 1;
   std::size_t opens_ = 0;
   std::size_t reads_ = 0;
   std::size_t closes_ = 0;
@@ -55,6 +59,7 @@ inline FileCallRecorder::~FileCallRecorder() {
 
 inline void FileCallRecorder::Reset() {
   fail_read_ = 0;
+  missing_ = 1;
   opens_ = reads_ = closes_ = 0;
 }
 
@@ -67,7 +72,7 @@ inline PlatformFile* FileCallRecorder::Open(const char* windows_path) {
 inline std::size_t FileCallRecorder::Read(PlatformFile* file, std::uint64_t offset, void* out,
                                           std::size_t size) {
   const std::size_t got = active_->saved_.read_file(file, offset, out, size);
-  if (++active_->reads_ == active_->fail_read_ && got > 0) return got - 1;
+  if (++active_->reads_ == active_->fail_read_ && got > 0) return got > active_->missing_ ? got - active_->missing_ : 0;
   return got;
 }
 

@@ -315,32 +315,68 @@ TEST_F(ScheduleReaderTest, DefaultLegIsDashesAndZeros) {
   EXPECT_EQ(Describe(leg), kDefaultLine);
 }
 
+// Each read of a call comes up short in turn, by one byte or by everything it would
+// have brought: the result is the default leg, unless the read brought more than the
+// reader needed (it asks again for a leg it still lacks) or the read was the step
+// back's, which leaves the leg found before it.
 TEST_F(ScheduleReaderTest, ClosesTheFileOnEveryPathAndGivesUpOnAnyShortRead) {
-  const std::string path = Write(TwoLegDailyPlan());
+  // A weekly plan of 256 legs, one every 32 units from Sunday 00:00, each 16 units
+  // long, to L001, L002...
+  std::vector<LegPlan> long_legs;
+  for (std::uint16_t k = 0; k < 256; ++k) {
+    char code[8];
+    std::snprintf(code, sizeof code, "L%03u", static_cast<unsigned>(k + 1));
+    long_legs.push_back(Leg(code, Units(kWeekly, static_cast<std::uint16_t>(32 * k)),
+                            Units(kWeekly, static_cast<std::uint16_t>(32 * k + 16)), k + 1u, 100));
+  }
+  TrafficPlan long_plan;
+  long_plan.aircraft.push_back(Aircraft(long_legs));
+  enum Outcome { Whole, Default, WithoutStepBack };
+  constexpr std::size_t kEverything = 100000;
+  const struct {
+    const char* name;
+    TrafficPlan plan;
+    float now;
+    std::size_t reads;
+    std::string stepped_back;
+    std::string without_step_back;
+    std::vector<Outcome> one_byte_short;  // by the read that comes up short, from 1
+    std::vector<Outcome> nothing_read;
+  } cases[] = {
+      // Monday 10:30: the header area, the entry, and the flight plan with both legs.
+      {"two daily legs", TwoLegDailyPlan(), 34.5f, 3,
+       "origin=AAAA destination=BBBB departure=54.0000 arrival=57.0000 flight=101 stage=2 cruise=310 vfr=0",
+       "origin=BBBB destination=AAAA departure=36.0000 arrival=39.0000 flight=102 stage=0 cruise=310 vfr=0",
+       {Default, Default, Whole},
+       {Default, Default, Default}},
+      // Saturday 23:36: the header area, the entry, the plan with its first 96 legs,
+      // leg 256 apart, and for the step back to legs 255 and 256 the legs from 252 on.
+      {"256 weekly legs", long_plan, 167.6f, 5,
+       "origin=L255 destination=L256 departure=167.3438 arrival=167.6719 flight=256 stage=2 cruise=100 vfr=0",
+       "origin=L256 destination=L001 departure=0.0000 arrival=0.3281 flight=1 stage=0 cruise=100 vfr=0",
+       {Default, Default, Whole, Default, Whole},
+       {Default, Default, Default, Default, WithoutStepBack}},
+  };
   testing::FileCallRecorder recorder;
-  // Monday 10:30 with the step back reads, in order: the count, the table offset, the
-  // entry, the header, leg 2, legs 1 and 2 in the search, legs 1 and 2 as the chosen
-  // pair, and legs 2 and 1 again for the step back.
-  const std::string stepped_back =
-      "origin=AAAA destination=BBBB departure=54.0000 arrival=57.0000 flight=101 stage=2 cruise=310 vfr=0";
-  const std::string without_step_back =
-      "origin=BBBB destination=AAAA departure=36.0000 arrival=39.0000 flight=102 stage=0 cruise=310 vfr=0";
-  const std::size_t kReads = 11;
-  for (std::size_t fail = 0; fail <= kReads; ++fail) {
-    SCOPED_TRACE("read " + std::to_string(fail) + " comes up short");
+  for (const auto& c : cases) {
+    const std::string path = Write(c.plan);
     recorder.Reset();
-    recorder.FailRead(fail);
-    const std::string got = Describe(ReadScheduleLeg(path.c_str(), 34.5f, 1, 0, 1.0f));
-    if (fail == 0) {
-      EXPECT_EQ(got, stepped_back);
-      EXPECT_EQ(recorder.reads(), kReads);
-    } else if (fail >= 10) {
-      EXPECT_EQ(got, without_step_back);
-    } else {
-      EXPECT_EQ(got, kDefaultLine);
+    EXPECT_EQ(Describe(ReadScheduleLeg(path.c_str(), c.now, 1, 0, 1.0f)), c.stepped_back) << c.name;
+    EXPECT_EQ(recorder.reads(), c.reads) << c.name;
+    for (const std::size_t missing : {std::size_t{1}, kEverything}) {
+      const std::vector<Outcome>& outcomes = missing == 1 ? c.one_byte_short : c.nothing_read;
+      ASSERT_EQ(outcomes.size(), c.reads);
+      for (std::size_t fail = 1; fail <= c.reads; ++fail) {
+        SCOPED_TRACE(std::string(c.name) + ": read " + std::to_string(fail) + " short by " + std::to_string(missing));
+        recorder.Reset();
+        recorder.FailRead(fail, missing);
+        const std::string got = Describe(ReadScheduleLeg(path.c_str(), c.now, 1, 0, 1.0f));
+        const Outcome outcome = outcomes[fail - 1];
+        EXPECT_EQ(got, outcome == Whole ? c.stepped_back : outcome == Default ? kDefaultLine : c.without_step_back);
+        EXPECT_EQ(recorder.opens(), 1u);
+        EXPECT_EQ(recorder.closes(), 1u);
+      }
     }
-    EXPECT_EQ(recorder.opens(), 1u);
-    EXPECT_EQ(recorder.closes(), 1u);
   }
   recorder.Reset();
   ReadScheduleLeg("C:\\FS9\\missing.bgl", 34.5f, 1, 0, 1.0f);
