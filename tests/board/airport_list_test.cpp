@@ -80,6 +80,36 @@ TEST_F(AirportListTest, ListsEveryAirportOnceByCityThenIcaoWithAllFlightsFirst) 
   EXPECT_EQ(g_board.active_airport, kAllFlights);
 }
 
+// A directory airport whose city reads "All flights" claims the first place as the
+// entry of all flights does; such airports come before every other airport, the one
+// with the later ICAO code first, and the rest keep their order by city and code.
+TEST_F(AirportListTest, AirportsOfACityCalledAllFlightsComeFirstLaterCodesBeforeEarlier) {
+  dat::DirectoryData directory = TestDirectory();
+  directory.airports.push_back({"XAAA", "XAA", "All flights", "Xray One", ""});
+  directory.airports.push_back({"XCCC", "XCC", "ALL FLIGHTS", "Xray Three", ""});
+  directory.airports.push_back({"XBBB", "XBB", "all flights", "Xray Two", ""});
+  UseDirectory(directory);
+  traffic::TrafficPlan plan;
+  plan.aircraft = {ShuttlePlan("EGLL", "XBBB"), ShuttlePlan("XAAA", "LFPG"), ShuttlePlan("EGKK", "XCCC"),
+                   ShuttlePlan("AAAA", "EDDF")};
+  UseTraffic(plan);
+  for (std::int32_t index = 1; index <= 4; ++index)
+    AddAircraft(static_cast<ObjectId>(index), index, 0.0, 0.0, 0.0);
+
+  BuildAirportList();
+  EXPECT_EQ(DescribeList(), (std::vector<std::string>{
+                                kAllFlightsLine,
+                                "XCCC|XCC|ALL FLIGHTS|Xray Three|",
+                                "XBBB|XBB|all flights|Xray Two|",
+                                "XAAA|XAA|All flights|Xray One|",
+                                "AAAA|AAA|Alpha|Alpha Field|",
+                                "EDDF|FRA|Frankfurt|Frankfurt Main|",
+                                "EGKK|LGW|London|Gatwick|",
+                                "EGLL|LHR|London|Heathrow|",
+                                "LFPG|CDG|Paris|Charles de Gaulle|Roissy",
+                            }));
+}
+
 TEST_F(AirportListTest, ReadsEachAircraftInOrderAndLeavesOutOneWhoseReadFails) {
   traffic::TrafficPlan plan;
   plan.aircraft = {ShuttlePlan("EDDF", "EGLL")};
