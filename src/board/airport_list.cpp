@@ -1,6 +1,7 @@
 // The airport selection list: every airport that the traffic in range flies from or
 // to, ordered by city with "All flights" first; the title of the active airport; and
 // what picking a line of the list does.
+#include <algorithm>
 #include <cstring>
 
 #include "board/aircraft_schedule.h"
@@ -71,18 +72,40 @@ class ListBuilder {
   std::int32_t count_ = 0;
 };
 
-// Entries 1 .. count in list order. An insertion sort keeps to the list whatever the
-// order says, also for a directory airport that calls its city "All flights" and so
-// claims the first place as well.
+// Entries 1 .. count in list order. The entries arrive in ICAO order. An airport of the
+// directory that calls its city "All flights" claims the first place as the entry of
+// all flights does, against every other entry, its own kind included: such airports
+// go before all others, each one seen later in front of those seen before, which is
+// where an insertion sort by the list order would leave them. Among all other
+// entries city and ICAO code order them completely, as the codes are unique, so
+// any sort gives the same list; the sort runs on indexes and the records move once.
 void SortListEntries(std::int32_t count) {
   AirportRecord* entries = &g_board.airports[1];
-  for (std::int32_t i = 1; i < count; ++i) {
-    AirportRecord moving = entries[i];
-    std::int32_t place = i;
-    while (place > 0 && CompareListEntries(&moving, &entries[place - 1]) < 0) --place;
-    std::memmove(&entries[place + 1], &entries[place],
-                 sizeof(AirportRecord) * static_cast<std::size_t>(i - place));
-    entries[place] = moving;
+  std::uint16_t order[kListCapacity];
+  std::int32_t claimed = 0;
+  for (std::int32_t i = count - 1; i >= 0; --i) {
+    if (IsAllFlightsCity(entries[i])) order[claimed++] = static_cast<std::uint16_t>(i);
+  }
+  std::int32_t placed = claimed;
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (!IsAllFlightsCity(entries[i])) order[placed++] = static_cast<std::uint16_t>(i);
+  }
+  std::sort(order + claimed, order + count, [entries](std::uint16_t a, std::uint16_t b) {
+    return CompareListEntries(&entries[a], &entries[b]) < 0;
+  });
+  // Entry i takes the record at order[i], following each cycle of the permutation.
+  bool done[kListCapacity] = {};
+  for (std::int32_t start = 0; start < count; ++start) {
+    if (done[start]) continue;
+    const AirportRecord first = entries[start];
+    std::int32_t at = start;
+    while (order[at] != start) {
+      entries[at] = entries[order[at]];
+      done[at] = true;
+      at = order[at];
+    }
+    entries[at] = first;
+    done[at] = true;
   }
 }
 
