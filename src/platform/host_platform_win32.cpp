@@ -35,6 +35,7 @@ constexpr std::size_t kMessageCaptionSize = 64;
 constexpr DWORD kProgramPathSize = MAX_PATH;
 // A thread message of the host's own range that asks the loop for one module tick.
 constexpr UINT kTickRequestMessage = WM_APP + 0x47;
+constexpr std::size_t kMaxMessagesAfterTick = 64;
 constexpr char kDefaultModuleName[] = "Gauges\\Gantrel.gau";
 
 struct ModuleTimer {
@@ -168,31 +169,44 @@ bool IsModuleTimerMessage(const MSG& message) {
   return message.message == WM_TIMER && FindTimer(message.hwnd, message.wParam) != nullptr;
 }
 
-// One tick of a module timer through the thread's message loop: the request is posted
-// and the loop runs until it comes round, dispatching what lies ahead of it and dropping
-// the module timers' own WM_TIMER messages; then the tick goes out as the WM_TIMER
-// message that Windows would have dispatched.
+// One tick of a module timer through the thread's message loop. A request is posted
+// and the loop runs until the queue is empty: what lies ahead of the request and what
+// comes in behind it is dispatched as usual, the asked tick goes out as the WM_TIMER
+// message Windows would have dispatched when the request comes round, and the WM_TIMER
+// messages that Windows makes for the module's timers on real time (whenever the queue
+// is otherwise empty and one is due) are dropped. Behind the tick the loop takes at most
+// kMaxMessagesAfterTick messages, so that a timer due every millisecond cannot keep it
+// going.
 bool DispatchTick(const ModuleTimer& timer) {
+  static WPARAM last_request = 0;
+  const WPARAM request = ++last_request;
   MSG message;
   // Makes sure the thread has a message queue to post to.
   PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
-  if (!PostThreadMessageA(GetCurrentThreadId(), kTickRequestMessage, 0, 0)) return false;
+  if (!PostThreadMessageA(GetCurrentThreadId(), kTickRequestMessage, request, 0)) return false;
+  bool dispatched = false;
+  std::size_t after_tick = 0;
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.hwnd == nullptr && message.message == kTickRequestMessage) {
-      MSG tick = message;
-      tick.hwnd = timer.window;
-      tick.message = WM_TIMER;
-      tick.wParam = timer.id;
-      tick.lParam = reinterpret_cast<LPARAM>(timer.procedure);
-      tick.time = static_cast<DWORD>(g_host_system.clock_ms);
-      DispatchMessageA(&tick);
-      return true;
+      if (message.wParam == request) {
+        MSG tick = message;
+        tick.hwnd = timer.window;
+        tick.message = WM_TIMER;
+        tick.wParam = timer.id;
+        tick.lParam = reinterpret_cast<LPARAM>(timer.procedure);
+        tick.time = static_cast<DWORD>(g_host_system.clock_ms);
+        DispatchMessageA(&tick);
+        dispatched = true;
+      }
+      continue;
     }
-    if (IsModuleTimerMessage(message)) continue;
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
+    if (!IsModuleTimerMessage(message)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    if (dispatched && ++after_tick == kMaxMessagesAfterTick) break;
   }
-  return false;
+  return dispatched;
 }
 
 bool ProgramFolder(char* out, std::size_t out_size) {
