@@ -310,8 +310,13 @@ LoadedModule* LoadModule(const char* path, char* error, std::size_t error_size) 
       std::size_t end = std::strlen(reason);
       while (end > 0 && (reason[end - 1] == '\n' || reason[end - 1] == '\r' || reason[end - 1] == ' '))
         reason[--end] = '\0';
-      std::snprintf(error, error_size, "%s (error %lu)", end ? reason : "the module does not load",
-                    static_cast<unsigned long>(code));
+      const char* text = end ? reason : "the module does not load";
+      // Some system texts name the file as an insert, "%1".
+      const char* insert = std::strstr(text, "%1");
+      const int before =
+          static_cast<int>(insert ? insert - text : static_cast<std::ptrdiff_t>(std::strlen(text)));
+      std::snprintf(error, error_size, "%.*s%s%s (error %lu)", before, text, insert ? "the file" : "",
+                    insert ? insert + 2 : "", static_cast<unsigned long>(code));
     }
     return nullptr;
   }

@@ -10,6 +10,8 @@
 #include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -274,10 +276,20 @@ TEST_F(HostPlatformTest, TheDefaultModuleIsGantrelGauInTheProgramsGaugesFolder) 
   EXPECT_FALSE(host_platform::DefaultModulePath("ignored", path, 8));
 }
 
-TEST(HostPlatformLoadTest, AModuleThatIsNotThereDoesNotLoadAndSaysWhy) {
-  char error[256] = {};
-  EXPECT_EQ(host_platform::LoadModule("no-such-module.gau", error, sizeof error), nullptr);
-  EXPECT_NE(std::string(error), "");
+TEST(HostPlatformLoadTest, AFileThatIsNoModuleDoesNotLoadAndSaysWhyInWholeWords) {
+  constexpr char kNotAModule[] = "not-a-module.gau";
+  std::ofstream(kNotAModule) << "Gantrel\n";
+  const char* const paths[] = {"no-such-module.gau", kNotAModule};
+  for (const char* path : paths) {
+    SCOPED_TRACE(path);
+    char error[256] = {};
+    EXPECT_EQ(host_platform::LoadModule(path, error, sizeof error), nullptr);
+    const std::string reason = error;
+    EXPECT_NE(reason.find(" (error "), std::string::npos) << reason;
+    EXPECT_NE(reason.find_first_not_of(' '), reason.find(" (error ")) << reason;
+    EXPECT_EQ(reason.find("%1"), std::string::npos) << reason;
+  }
+  std::remove(kNotAModule);
 }
 
 }  // namespace
