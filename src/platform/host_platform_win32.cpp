@@ -1,15 +1,15 @@
 // Host-side system calls on Windows, for the stand-in simulator built as gantrel-sim.exe:
 // the module is loaded with LoadLibraryA and read through GetProcAddress, the offset
-// server is a real hidden top-level window, and the module's timers are real timers
-// driven through the real message loop.
+// server is a real hidden top-level window (on a desktop of the program's own), and the
+// module's timers are real timers driven through the real message loop.
 //
-// Two of the module's own calls are taken over by replacing their entries in the
-// loaded module's import address table, after LoadLibraryA and before any gauge runs:
+// Three of the module's imports are taken over by replacing their entries in the loaded
+// module's import address table, after LoadLibraryA and before any gauge runs:
 //  - SetTimer and KillTimer still create and kill the real timers, and the host learns
-//    each timer's id, period and procedure. A tick is then dispatched as a WM_TIMER
-//    message when the script asks for it (tick, advance), by the simulator clock; the
-//    WM_TIMER messages Windows itself generates every ten seconds of real time are
-//    dropped, so no tick lands in a transcript at a moment of the machine's choosing.
+//    each timer's id, period and procedure. A tick is dispatched as a WM_TIMER message
+//    when the script asks for it (tick, advance), by the simulator clock; the WM_TIMER
+//    messages Windows itself makes every ten seconds of real time are dropped, so no
+//    tick lands in a transcript at a moment of the machine's choosing.
 //  - MessageBoxA is recorded instead of shown: nobody is there to close it.
 // The module's other calls (GetModuleFileNameA, FindWindowExA, SendMessageA, CreateFileA)
 // are left alone, which is why gantrel-sim.exe has to run from inside the simulator
