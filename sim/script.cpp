@@ -2,6 +2,7 @@
 #include "sim/script.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -10,8 +11,11 @@
 #include <istream>
 #include <ostream>
 
+#include "host/traffic_variables.h"
 #include "platform/host_platform.h"
+#include "sim/builtin_scenario.h"
 #include "sim/script_line.h"
+#include "sim/traffic_model.h"
 
 namespace gantrel::sim {
 namespace {
@@ -27,6 +31,8 @@ struct Context {
   Simulator& sim;
   const ScriptSource& source;
   std::ostream& out;
+  ScenarioTraffic& live;
+  const std::string& scratch_folder;
   std::vector<ScriptWord> args;
   std::string error;
   int failure_status = kScriptBad;
@@ -199,12 +205,14 @@ bool RunSet(Context& c) {
   if (TrafficStandIn::IsTextVariable(variable)) {
     if (!value.quoted) return c.Fail(Quoted(variable) + " is a text; give its value in double quotes");
     c.sim.traffic().SetText(id, variable, value.text);
+    c.live.model().Pin(id, variable);
     return true;
   }
   if (value.quoted) return c.Fail(Quoted(variable) + " is a number, not a text");
   double number = 0.0;
   if (!ParseNumber(c, value, "value", &number)) return false;
   c.sim.traffic().SetNumber(id, variable, number);
+  c.live.model().Pin(id, variable);
   return true;
 }
 
@@ -224,6 +232,30 @@ bool RunRemove(Context& c) {
   ObjectId id = 0;
   if (!ParseExistingAircraft(c, c.args[0], &id)) return false;
   c.sim.traffic().Remove(id);
+  return true;
+}
+
+bool RunScenario(Context& c) {
+  std::string name = c.args[0].text;
+  if (name != kBuiltInScenarioName) {
+    std::filesystem::path file = name;
+    if (file.is_relative() && !c.source.base_folder.empty()) file = std::filesystem::path(c.source.base_folder) / file;
+    name = file.string();
+  }
+  // Where the simulator folder is the program's own (Windows), the script names it with
+  // `folder` first: the built-in scenario's folder as the build lays it out.
+  const bool program_folder = host_platform::SimulatorFolderIsProgramFolder();
+  if (program_folder && name != kBuiltInScenarioName)
+    return c.Fail("a scenario of one's own needs a simulator folder of its own, which on Windows cannot be had");
+  Scenario scenario;
+  std::string folder;
+  if (!OpenScenario(name, c.scratch_folder, &scenario, &folder, &c.error)) return false;
+  if (!program_folder && !c.sim.SetFolder(folder)) return c.Fail("the folder name " + Quoted(folder) + " is too long");
+  const ScenarioClock& clock = scenario.clock;
+  c.sim.SetClock(clock.year, clock.day, clock.hour, clock.minute, clock.utc_minus_local_minutes);
+  c.sim.PlaceUser(scenario.user.latitude_deg, scenario.user.longitude_deg);
+  for (const ModelAircraft& aircraft : c.live.model().aircraft()) c.sim.traffic().Remove(aircraft.id);
+  c.live.Bring(scenario);
   return true;
 }
 
@@ -327,6 +359,30 @@ bool RunEvents(Context& c) {
   return true;
 }
 
+// One aircraft of the traffic as the module can read it.
+std::string TrafficLine(const TrafficStandIn::Aircraft& aircraft) {
+  const auto number = [&](TrafficVariable variable) {
+    const auto found = aircraft.numbers.find(kTrafficVariableNames[variable]);
+    return found == aircraft.numbers.end() ? 0.0 : found->second;
+  };
+  const auto text = [&](TrafficVariable variable) {
+    const auto found = aircraft.texts.find(kTrafficVariableNames[variable]);
+    return found == aircraft.texts.end() ? std::string() : found->second;
+  };
+  const auto flag = [&](TrafficVariable variable) { return number(variable) != 0.0 ? "1" : "0"; };
+  char frequency[32];
+  std::snprintf(frequency, sizeof frequency, "%.3f", number(VariableComActiveFrequency) / 1e6);
+  return "aircraft " + std::to_string(aircraft.id) + " " + Quoted(text(VariableAtcId)) + " " +
+         Quoted(text(VariableAtcAirline)) + " " + Quoted(text(VariableAtcFlightNumber)) +
+         " lat=" + Fixed(number(VariablePlaneLatitude), 4) + " lon=" + Fixed(number(VariablePlaneLongitude), 4) +
+         " alt=" + Fixed(number(VariableIndicatedAltitude), 0) + "ft agl=" +
+         Fixed(number(VariablePlaneAltAboveGround), 0) + "m hdg=" + Fixed(number(VariablePlaneHeadingTrue), 0) +
+         " ias=" + Fixed(number(VariableAirspeedIndicated), 0) + " ground=" + flag(VariableSimOnGround) +
+         " engine=" + flag(VariableEngCombustion) + " nav=" + flag(VariableLightNav) +
+         " strobe=" + flag(VariableLightStrobe) + " gear=" + flag(VariableGearHandlePosition) +
+         " pushback=" + Fixed(number(VariablePushbackState), 0) + " com=" + frequency;
+}
+
 bool RunShow(Context& c) {
   const std::string& what = c.args[0].text;
   char line[256];
@@ -343,8 +399,10 @@ bool RunShow(Context& c) {
                   clock.day(), clock.utc_hour(), clock.utc_minute(), clock.utc_second(), clock.local_hour(),
                   clock.local_minute(), clock.utc_minus_local_minutes());
     c.out << line;
+  } else if (what == "traffic") {
+    for (const TrafficStandIn::Aircraft& aircraft : c.sim.traffic().aircraft()) c.out << TrafficLine(aircraft) << '\n';
   } else {
-    return c.Fail("show user or clock, not " + Quoted(what));
+    return c.Fail("show user, clock or traffic, not " + Quoted(what));
   }
   return true;
 }
@@ -357,6 +415,7 @@ constexpr Command kCommands[] = {
     {"set", "ID \"VARIABLE\" VALUE", 3, 3, false, RunSet},
     {"fail", "ID \"VARIABLE\"|traffic-file", 2, 2, false, RunFail},
     {"remove", "ID", 1, 1, false, RunRemove},
+    {"scenario", "default|FILE", 1, 1, false, RunScenario},
     {"traffic", "present|unregistered|refused", 1, 1, false, RunTraffic},
     {"server", "present|absent", 1, 1, false, RunServer},
     {"start", "", 0, 0, false, RunStart},
@@ -368,8 +427,32 @@ constexpr Command kCommands[] = {
     {"texts", "", 0, 0, true, RunTexts},
     {"lamps", "", 0, 0, true, RunLamps},
     {"events", "", 0, 0, false, RunEvents},
-    {"show", "user|clock", 1, 1, false, RunShow},
+    {"show", "user|clock|traffic", 1, 1, false, RunShow},
     {"stop", "", 0, 0, true, RunStop},
+};
+
+// A folder of the run's own for the simulator folders of scenarios that are not built
+// in; it goes when the run ends.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    static unsigned runs = 0;
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    std::error_code failure;
+    path_ = (std::filesystem::temp_directory_path(failure) /
+             ("gantrel-sim-" + std::to_string(stamp) + "-" + std::to_string(++runs)))
+                .string();
+  }
+  ~ScratchFolder() {
+    std::error_code failure;
+    std::filesystem::remove_all(path_, failure);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
 };
 
 const Command* FindCommand(const std::string& name) {
@@ -387,11 +470,14 @@ void PrintMessageBoxes(Simulator& sim, std::ostream& out) {
 
 int RunScript(std::istream& input, const ScriptSource& source, Simulator& simulator, std::ostream& out,
               std::ostream& err) {
+  const ScratchFolder scratch;
+  ScenarioTraffic live(simulator);
+  const std::string& scratch_folder = scratch.path();
   std::string line;
   std::size_t number = 0;
   while (std::getline(input, line)) {
     ++number;
-    Context c{simulator, source, out, {}, std::string()};
+    Context c{simulator, source, out, live, scratch_folder, {}, std::string()};
     std::vector<ScriptWord> words;
     bool ok = SplitScriptLine(line, &words, &c.error);
     if (ok && words.empty()) continue;

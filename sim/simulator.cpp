@@ -79,6 +79,7 @@ void Simulator::SetClock(std::int32_t year, std::int32_t day, std::int32_t hour,
                          std::int32_t utc_minus_local_minutes) {
   clock_.Set(year, day, hour, minute, utc_minus_local_minutes);
   clock_.StoreInto(server_);
+  if (clock_observer_) clock_observer_();
 }
 
 void Simulator::PlaceUser(double latitude_deg, double longitude_deg) {
@@ -125,6 +126,7 @@ void Simulator::Frames(std::uint32_t count) {
 void Simulator::MoveClock(std::uint64_t elapsed_ms) {
   clock_.Advance(elapsed_ms);
   clock_.StoreInto(server_);
+  if (clock_observer_) clock_observer_();
   host_platform::AdvanceTimerClock(elapsed_ms);
 }
 

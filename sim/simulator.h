@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,10 @@ class Simulator {
 
   UserAircraftState user() const { return ReadUserAircraft(server_); }
 
+  // Called whenever the clock is set or moves, with the clock already at its new time
+  // and before any timer that comes due then fires (the traffic model's hook).
+  void set_clock_observer(std::function<void()> observer) { clock_observer_ = std::move(observer); }
+
  private:
   void OnWrite(const OffsetServer::Write& write);
   void OnKeyEvent(std::uint32_t event_id, std::uint32_t value);
@@ -110,6 +115,7 @@ class Simulator {
   SimClock clock_;
   EventLog events_;
   ModuleHost host_;
+  std::function<void()> clock_observer_;
 };
 
 }  // namespace gantrel::sim

@@ -153,10 +153,12 @@ bool WriteFileBytes(const std::vector<std::uint8_t>& bytes, const std::string& p
     }
     written += static_cast<std::size_t>(got);
   }
+#ifndef _WIN32
   // mkstemp makes the file private to its owner; a traffic file is an ordinary file.
   const mode_t mask = umask(0);
   umask(mask);
   fchmod(descriptor, 0666 & ~mask);
+#endif
   if (close(descriptor) != 0) {
     *error = path + ": cannot write: " + SystemError();
     unlink(temporary.c_str());
