@@ -14,6 +14,7 @@
 #include "host/traffic_variables.h"
 #include "platform/host_platform.h"
 #include "sim/builtin_scenario.h"
+#include "sim/panel_picture.h"
 #include "sim/script_line.h"
 #include "sim/traffic_model.h"
 
@@ -338,6 +339,13 @@ bool RunAdvance(Context& c) {
   return true;
 }
 
+bool RunPng(Context& c) {
+  std::filesystem::path file = c.args[0].text;
+  if (file.is_relative() && !c.source.base_folder.empty()) file = std::filesystem::path(c.source.base_folder) / file;
+  PanelPicture picture;
+  return DrawPanel(c.sim, &picture, &c.error) && WritePng(picture, file.string(), &c.error);
+}
+
 bool RunTexts(Context& c) {
   std::vector<BoardText> texts;
   if (!c.sim.BoardTexts(&texts, &c.error)) return false;
@@ -426,6 +434,7 @@ constexpr Command kCommands[] = {
     {"advance", "SECONDS", 1, 1, false, RunAdvance},
     {"texts", "", 0, 0, true, RunTexts},
     {"lamps", "", 0, 0, true, RunLamps},
+    {"png", "FILE", 1, 1, true, RunPng},
     {"events", "", 0, 0, false, RunEvents},
     {"show", "user|clock|traffic", 1, 1, false, RunShow},
     {"stop", "", 0, 0, true, RunStop},

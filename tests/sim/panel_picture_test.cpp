@@ -1,0 +1,84 @@
+// The panel's picture of a known state compared pixel for pixel with the committed
+// reference, drawn from the same state by the same drawing with the same font.
+#include "sim/panel_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/standin_os.h"
+#include "sim/script.h"
+#include "sim/simulator.h"
+#include "tests/support/temp_folder.h"
+
+namespace gantrel {
+namespace {
+
+// DejaVu Sans Mono Bold of Debian's fonts-dejavu-core 2.37, which the reference was
+// drawn with (FreeType 2.12); another file draws other glyphs.
+constexpr std::uintmax_t kFontSize = 334268;
+constexpr std::uint64_t kFontHash = 0x043929f9a80df8b8ULL;  // FNV-1a, 64 bits
+
+std::uint64_t FileHash(const std::string& path, std::uintmax_t* size) {
+  std::ifstream file(path, std::ios::binary);
+  std::uint64_t hash = 0xcbf29ce484222325ULL;
+  *size = 0;
+  char c = 0;
+  while (file.get(c)) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    ++*size;
+  }
+  return hash;
+}
+
+TEST(PanelPictureTest, AKnownStateDrawsTheReferencePicture) {
+  std::uintmax_t size = 0;
+  const std::uint64_t hash = FileHash(GANTREL_PANEL_FONT, &size);
+  ASSERT_TRUE(size == kFontSize && hash == kFontHash)
+      << GANTREL_PANEL_FONT << " is not the font the reference picture was drawn with";
+
+  standin::Reset();
+  testing::TempFolder folder;
+  const std::string actual = folder.File("panel.png");
+  ASSERT_EQ(setenv("GANTREL_BUILD_DIR", GANTREL_BUILD_DIR, 1), 0);
+  ASSERT_EQ(setenv("GANTREL_PICTURE", actual.c_str(), 1), 0);
+  const std::string script_path = GANTREL_SOURCE_DIR "/tests/sim/panel_picture.script";
+  std::ifstream script(script_path, std::ios::binary);
+  ASSERT_TRUE(script) << script_path;
+  std::ostringstream out, err;
+  int status = 0;
+  {
+    sim::Simulator simulator(GANTREL_NATIVE_MODULE);
+    status = sim::RunScript(script, {script_path, ""}, simulator, out, err);
+  }
+  ASSERT_EQ(status, 0) << err.str();
+
+  sim::PanelPicture drawn, reference;
+  std::string error;
+  ASSERT_TRUE(sim::ReadPng(actual, &drawn, &error)) << error;
+  const std::string reference_path = GANTREL_SOURCE_DIR "/tests/sim/reference/panel.png";
+  ASSERT_TRUE(sim::ReadPng(reference_path, &reference, &error)) << error;
+  ASSERT_EQ(drawn.width, reference.width);
+  ASSERT_EQ(drawn.height, reference.height);
+  std::size_t differing = 0, first = 0;
+  for (std::size_t i = 0; i < drawn.rgb.size(); i += 3) {
+    if (drawn.rgb[i] != reference.rgb[i] || drawn.rgb[i + 1] != reference.rgb[i + 1] ||
+        drawn.rgb[i + 2] != reference.rgb[i + 2]) {
+      if (differing++ == 0) first = i / 3;
+    }
+  }
+  if (differing > 0) {
+    const std::string kept = GANTREL_BUILD_DIR "/tests/sim/panel.actual.png";
+    sim::WritePng(drawn, kept, &error);
+    ADD_FAILURE() << differing << " pixels differ from " << reference_path << ", the first at ("
+                  << first % static_cast<std::size_t>(drawn.width) << ", " << first / static_cast<std::size_t>(drawn.width)
+                  << "); the picture drawn is " << kept;
+  }
+}
+
+}  // namespace
+}  // namespace gantrel
