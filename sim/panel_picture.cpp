@@ -13,6 +13,7 @@
 #include "sim/gauge_elements.h"
 #include "sim/panel_bitmaps.h"
 #include "sim/simulator.h"
+#include "tools/dat/windows1252.h"
 
 namespace gantrel::sim {
 namespace {
@@ -71,6 +72,23 @@ PanelColour FromColourWord(std::uint32_t bgr) {
           static_cast<std::uint8_t>((bgr >> 16) & 0xFF)};
 }
 
+// The characters of the module's Windows-1252 text as Unicode code points.
+std::vector<std::uint32_t> CodePoints(const std::string& windows1252) {
+  const std::string utf8 = dat::Windows1252ToUtf8(windows1252);
+  std::vector<std::uint32_t> points;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    std::uint32_t point = length == 1 ? lead : lead & (0xFFu >> (length + 1));
+    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k) {
+      point = (point << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
+    }
+    points.push_back(point);
+    i += length;
+  }
+  return points;
+}
+
 class Font {
  public:
   ~Font() {
@@ -98,9 +116,9 @@ class Font {
   void Draw(PanelPicture* picture, const std::string& text, int left, int top, int right, PanelColour colour) {
     const int advance = Advance();
     int pen = left;
-    for (const char c : text) {
+    for (const std::uint32_t c : CodePoints(text)) {
       if (pen + advance > right) break;
-      if (FT_Load_Char(face_, static_cast<unsigned char>(c), FT_LOAD_RENDER | FT_LOAD_NO_HINTING) == 0) {
+      if (FT_Load_Char(face_, c, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) == 0) {
         const FT_GlyphSlot glyph = face_->glyph;
         const FT_Bitmap& bitmap = glyph->bitmap;
         for (unsigned row = 0; row < bitmap.rows; ++row) {

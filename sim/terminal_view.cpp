@@ -1,0 +1,233 @@
+// Drawing the panel in a terminal and the keys that work it.
+#include "sim/terminal_view.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+#include "sim/builtin_scenario.h"
+#include "sim/terminal.h"
+#include "sim/traffic_model.h"
+#include "tools/dat/windows1252.h"
+
+namespace gantrel::sim {
+namespace {
+
+constexpr int kFrameMs = 100;
+constexpr int kLineHeight = 15;
+constexpr int kFirstLineY = 59;
+constexpr int kLineAreaX = 10;
+constexpr int kArrowAreaX = 425;
+constexpr int kClockWidth = 19;
+constexpr int kBoardWidth = 62;
+
+struct Rgb {
+  int red, green, blue;
+};
+constexpr Rgb kYellow{255, 255, 0};
+constexpr Rgb kLightCyan{192, 255, 255};
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kPink{255, 198, 198};
+constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kFace{189, 189, 189};
+constexpr Rgb kLampRed{231, 66, 33};
+constexpr Rgb kLampGreen{115, 222, 115};
+constexpr Rgb kLampDarkGreen{8, 107, 8};
+constexpr Rgb kFollowDarkGreen{33, 90, 33};
+constexpr Rgb kLampGrey{120, 120, 120};
+constexpr Rgb kLettering{24, 24, 24};
+
+const char* const kModeWords[] = {"", "Arrival", "Departure", "In flight", "On ground"};
+
+std::string Colours(Rgb fore, Rgb back) {
+  char code[64];
+  std::snprintf(code, sizeof code, "\x1b[38;2;%d;%d;%dm\x1b[48;2;%d;%d;%dm", fore.red, fore.green, fore.blue,
+                back.red, back.green, back.blue);
+  return code;
+}
+
+std::size_t Characters(const std::string& utf8) {
+  std::size_t count = 0;
+  for (const char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+// The module's texts are Windows-1252, the terminal's UTF-8; the columns are counted in
+// characters.
+std::string Padded(const std::string& text, std::size_t width) {
+  const std::string cut = text.substr(0, width);
+  const std::string utf8 = dat::Windows1252ToUtf8(cut);
+  return utf8 + std::string(width - Characters(utf8), ' ');
+}
+
+std::string RightAligned(const std::string& text, std::size_t width) {
+  const std::string cut = text.substr(0, width);
+  return std::string(width - cut.size(), ' ') + dat::Windows1252ToUtf8(cut);
+}
+
+int Picture(double value, int last) {
+  if (!std::isfinite(value)) return 0;
+  const double index = std::trunc(value);
+  return index < 0 ? 0 : index > last ? last : static_cast<int>(index);
+}
+
+// A lamp and its label on the grey face of a control strip: a full disc when it is
+// lit bright, an open one when it is dark or off, so the state reads without colour too.
+std::string Lamp(Rgb colour, bool lit, const std::string& label) {
+  return Colours(colour, kFace) + (lit ? "\xe2\x97\x8f" : "\xe2\x97\x8b") + Colours(kLettering, kFace) + " " + label + " ";
+}
+
+std::string Text(const std::vector<BoardText>& texts, std::size_t index) {
+  return index < texts.size() ? texts[index].text : std::string();
+}
+
+
+}  // namespace
+
+const char kKeyHelp[] =
+    "p power  a/d/i/o mode  -/+ range  f follow  t title  0-9 pick line  "
+    "\xe2\x86\x91\xe2\x86\x93 choose  \xe2\x8f\x8e pick  \xe2\x86\x92 info  PgUp/PgDn page  q quit";
+
+bool ClickForKey(int key, int* chosen_line, KeyClick* click) {
+  const auto line_y = [&](int line) { return kFirstLineY + kLineHeight * line + kLineHeight / 2; };
+  switch (key) {
+    case 'p': *click = {"PowerButton", 5, 5}; return true;
+    case 'a': *click = {"BoardButtons", 5, 5}; return true;
+    case 'd': *click = {"BoardButtons", 5, 25}; return true;
+    case 'i': *click = {"BoardButtons", 87, 5}; return true;
+    case 'o': *click = {"BoardButtons", 87, 25}; return true;
+    case '+':
+    case '=': *click = {"RangeButtons", 25, 8}; return true;
+    case '-': *click = {"RangeButtons", 8, 8}; return true;
+    case 'f': *click = {"FollowButton", 10, 8}; return true;
+    case 't': *click = {"Gantrel", kLineAreaX, 30}; return true;
+    case KeyPageUp: *click = {"UpDownButtons", 8, 12}; return true;
+    case KeyPageDown: *click = {"UpDownButtons", 8, 37}; return true;
+    case KeyUp:
+      if (*chosen_line > 0) --*chosen_line;
+      return false;
+    case KeyDown:
+      if (*chosen_line < kBoardLines - 1) ++*chosen_line;
+      return false;
+    case KeyEnter:
+    case ' ': *click = {"Gantrel", kLineAreaX, line_y(*chosen_line)}; return true;
+    case KeyRight:
+    case '>': *click = {"Gantrel", kArrowAreaX, line_y(*chosen_line)}; return true;
+    default: break;
+  }
+  if (key >= '0' && key <= '9') {
+    *chosen_line = key - '0';
+    *click = {"Gantrel", kLineAreaX, line_y(*chosen_line)};
+    return true;
+  }
+  return false;
+}
+
+std::string RenderPanel(const std::vector<BoardText>& texts, const LampValues& lamps, int chosen_line,
+                        const std::string& caption) {
+  const std::string reset = "\x1b[0m";
+  const std::string end_of_line = reset + "\x1b[K\n";
+  std::string screen = "\x1b[H" + reset + " " + caption + end_of_line;
+
+  // The board: clock, the mode's title picture and range on the top row, then the
+  // title, the column header and the ten lines.
+  const int mode = Picture(lamps.title, 4);
+  const std::string word = kModeWords[mode];
+  const std::size_t word_width = 14;
+  const std::string centred = std::string((word_width - word.size()) / 2, ' ') + word;
+  screen += "  " + Colours(kWhite, kBlack) + RightAligned(Text(texts, 0), kClockWidth) + "  " +
+            Colours(kPink, kBlack) + Padded(centred, word_width) + Colours(kWhite, kBlack) +
+            Padded("", kBoardWidth - kClockWidth - 2 - word_width - 13) + Padded(Text(texts, 1), 13) + " " +
+            end_of_line;
+  screen += "  " + Colours(kYellow, kBlack) + Padded(Text(texts, 2), kBoardWidth) + " " + end_of_line;
+  screen += "  " + Colours(kLightCyan, kBlack) + Padded(Text(texts, 3), kBoardWidth) + " " + end_of_line;
+  for (int line = 0; line < kBoardLines; ++line) {
+    const std::string marker = line == chosen_line ? "\xe2\x96\xb8" : " ";
+    screen += marker + " " + Colours(kYellow, kBlack) + Padded(Text(texts, 4 + static_cast<std::size_t>(line)), kBoardWidth) +
+              " " + end_of_line;
+  }
+  screen += end_of_line;
+
+  // The control strips: power, the four mode lamps, the range keys, follow.
+  const bool power = Picture(lamps.power, 1) == 1;
+  const int lit_mode = Picture(lamps.mode, 4);
+  std::string strips(" ");
+  strips += Lamp(power ? kLampGreen : kLampRed, power, "POWER");
+  strips += reset;
+  strips += "  ";
+  for (int m = 1; m <= 4; ++m) {
+    const Rgb colour = lit_mode == 0 ? kLampGrey : lit_mode == m ? kLampGreen : kLampDarkGreen;
+    strips += Lamp(colour, lit_mode == m, kModeWords[m]);
+  }
+  strips += reset + "  " + Colours(kLettering, kFace) + "(-)(+) Scan range " + reset + "  ";
+  const int follow = Picture(lamps.follow, 3);
+  const Rgb follow_colour = follow == 0 ? kLampGrey : follow == 1 ? kFollowDarkGreen : kLampGreen;
+  strips += Lamp(follow_colour, follow >= 2, follow == 3 ? "COM Follow aircraft" : "Follow aircraft") + reset;
+  screen += strips + end_of_line + end_of_line;
+  screen += std::string(" ") + kKeyHelp + end_of_line + "\x1b[J";
+  return screen;
+}
+
+int RunLiveView(Simulator& simulator, Terminal& terminal, const LiveOptions& options) {
+  ScenarioTraffic live(simulator);
+  Scenario scenario;
+  std::string folder, error;
+  if (!OpenScenario(options.scenario, "", &scenario, &folder, &error)) {
+    std::fprintf(stderr, "gantrel-sim: %s\n", error.c_str());
+    return 1;
+  }
+  simulator.SetFolder(folder);
+  const ScenarioClock& clock = scenario.clock;
+  simulator.SetClock(clock.year, clock.day, clock.hour, clock.minute, clock.utc_minus_local_minutes);
+  simulator.PlaceUser(scenario.user.latitude_deg, scenario.user.longitude_deg);
+  live.Bring(scenario);
+  if (!simulator.Start(&error)) {
+    std::fprintf(stderr, "gantrel-sim: %s\n", error.c_str());
+    return 1;
+  }
+  simulator.TakeMessageBoxes();
+  if (!terminal.Enter(&error)) {
+    std::fprintf(stderr, "gantrel-sim: %s\n", error.c_str());
+    return 2;
+  }
+  char caption[160];
+  std::snprintf(caption, sizeof caption, "Gantrel \xe2\x80\x94 %s (clock at %gx)", scenario.title.c_str(), options.rate);
+
+  int chosen_line = 0;
+  std::string last_screen;
+  auto last = std::chrono::steady_clock::now();
+  double owed_ms = 0.0;
+  for (;;) {
+    const int key = terminal.ReadKey(kFrameMs);
+    if (key == 'q' || key == 'Q') break;
+    KeyClick click{};
+    if (key != KeyNone && ClickForKey(key, &chosen_line, &click)) simulator.Click(click.gauge, {click.x, click.y});
+    const auto now = std::chrono::steady_clock::now();
+    owed_ms += std::chrono::duration<double, std::milli>(now - last).count() * options.rate;
+    last = now;
+    const double whole_ms = std::floor(owed_ms);
+    if (whole_ms >= 1.0) {
+      simulator.Advance(static_cast<std::uint64_t>(whole_ms));
+      owed_ms -= whole_ms;
+    }
+    simulator.Frames(1);
+    simulator.TakeEvents();
+    simulator.TakeMessageBoxes();
+    std::vector<BoardText> texts;
+    LampValues lamps{};
+    if (!simulator.BoardTexts(&texts, &error) || !simulator.Lamps(&lamps, &error)) {
+      terminal.Leave();
+      std::fprintf(stderr, "gantrel-sim: %s\n", error.c_str());
+      return 1;
+    }
+    const std::string screen = RenderPanel(texts, lamps, chosen_line, caption);
+    if (screen != last_screen) terminal.Write(screen);
+    last_screen = screen;
+  }
+  terminal.Leave();
+  simulator.Stop();
+  return 0;
+}
+
+}  // namespace gantrel::sim

@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# The live view driven in tmux: gantrel-sim alone in a terminal of 130 by 30, keys sent
+# as a user types them, the screen captured and its board, lamps and colours checked
+# line by line; then the terminal's settings after q and after Ctrl-C.
+#   live_view_test.sh GANTREL_SIM
+set -u
+sim=$1
+work=$(mktemp -d)
+socket="gantrel-live-$$"
+failures=0
+trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+
+command -v tmux >/dev/null || { echo "live_view_test: tmux is not installed" >&2; exit 1; }
+
+# Runs the program in the pane, then keeps its exit status and the terminal's flags.
+cat > "$work/inner.sh" <<'INNER'
+#!/usr/bin/env bash
+trap true INT
+out=$1
+shift
+"$@" 2>"$out/stderr"
+echo $? > "$out/status"
+stty -a | tr ' ;' '\n\n' | grep -x -e '-\?icanon' -e '-\?echo' | tr '\n' ' ' > "$out/stty"
+sleep 60
+INNER
+chmod +x "$work/inner.sh"
+
+# The screen's lines; the capture leaves out their trailing blanks.
+screen() { tmux -L "$socket" capture-pane -t live -p "$@"; }
+fail() { echo "live_view_test: $*" >&2; failures=$((failures + 1)); }
+
+# Waits up to five seconds for a line of the screen that is exactly $1.
+expect_line() {
+  local i
+  for i in $(seq 50); do
+    screen | grep -qxF -- "$1" && return 0
+    sleep 0.1
+  done
+  fail "no line \"$1\" on the screen:"
+  screen | sed 's/^/  | /' >&2
+}
+
+# A line of the screen holding $1 is drawn in the colour $2 (r;g;b).
+expect_colour() {
+  screen -e | grep -F -- "$1" | grep -qF -- "38;2;$2m" || fail "\"$1\" is not drawn in $2"
+}
+
+send() { tmux -L "$socket" send-keys -t live "$@"; }
+
+wait_for_file() {
+  local i
+  for i in $(seq 50); do
+    [ -s "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "the program did not end"
+  return 1
+}
+
+start() {
+  rm -f "$work/status" "$work/stty"
+  tmux -L "$socket" new-session -d -s live -x 130 -y 30 "$work/inner.sh" "$work" "$sim" || exit 1
+}
+
+help=' p power  a/d/i/o mode  -/+ range  f follow  t title  0-9 pick line  ↑↓ choose  ⏎ pick  → info  PgUp/PgDn page  q quit'
+lamps_off=' ○ POWER   ○ Arrival ○ Departure ○ In flight ○ On ground   (-)(+) Scan range   ○ Follow aircraft'
+
+start
+expect_line " Gantrel — Frankfurt am Main, Thursday morning (clock at 1x)"
+expect_line "$lamps_off"
+expect_line "$help"
+
+send p
+expect_line "      Thu 09:40 GMT+1    Departure                     4 nm  1/1"
+expect_line "  All flights"
+expect_line "   From   To     Dep      Arr      Flight     Status          In"
+expect_line "▸  FRA    MUC    09:36    10:27    LH  100    Gate closed     ->"
+expect_line "   FRA    LHR    09:45    11:04    LH  900    Boarding        ->"
+expect_line " ● POWER   ○ Arrival ● Departure ○ In flight ○ On ground   (-)(+) Scan range   ○ Follow aircraft"
+expect_colour "All flights" "255;255;0"
+expect_colour " From   To" "192;255;255"
+expect_colour "FRA    LHR" "255;255;0"
+expect_colour "Thu 09:40 GMT+1" "255;255;255"
+
+send a
+expect_line "▸  MUC    FRA    08:42    09:31    LH   99    At gate         ->"
+expect_line " ● POWER   ● Arrival ○ Departure ○ In flight ○ On ground   (-)(+) Scan range   ○ Follow aircraft"
+send +
+expect_line "      Thu 09:40 GMT+1     Arrival                      8 nm  1/1"
+send f
+expect_line " ● POWER   ● Arrival ○ Departure ○ In flight ○ On ground   (-)(+) Scan range   ● Follow aircraft"
+send f
+expect_line " ● POWER   ● Arrival ○ Departure ○ In flight ○ On ground   (-)(+) Scan range   ● COM Follow aircraft"
+send f
+send Down
+send Right
+expect_line "  Flight information"
+expect_line "   Aircraft: Canadair CRJ-700                 Reg.no: D-ACPB"
+send 9
+expect_line "  All flights"
+send -
+send o
+expect_line "      Thu 09:40 GMT+1    On ground                     4 nm  1/2"
+send NPage
+expect_line "   FRA    JFK    13:56    22:41    LH  400                    ->"
+send PPage
+expect_line "   FRA    HAM    09:58    10:57    LH    2                    ->"
+send t
+expect_line "  Select active airport"
+expect_line "   Duesseldorf            Düsseldorf Airport     DUS  EDDL"
+send q
+if wait_for_file "$work/status"; then
+  [ "$(cat "$work/status")" = 0 ] || fail "q ended with status $(cat "$work/status"): $(cat "$work/stderr")"
+  [ "$(cat "$work/stty")" = "icanon echo " ] || fail "after q the terminal has \"$(cat "$work/stty")\""
+fi
+tmux -L "$socket" kill-session -t live
+
+# Ctrl-C ends the program by its signal and gives the terminal back too.
+start
+expect_line "$lamps_off"
+send C-c
+if wait_for_file "$work/status"; then
+  [ "$(cat "$work/status")" = 130 ] || fail "Ctrl-C ended with status $(cat "$work/status")"
+  [ "$(cat "$work/stty")" = "icanon echo " ] || fail "after Ctrl-C the terminal has \"$(cat "$work/stty")\""
+fi
+
+[ "$failures" = 0 ] && echo "live_view_test: the live view answers every key"
+exit $((failures > 0))
