@@ -1,6 +1,6 @@
 # The release: dist/Gantrel-<version>.zip with what a user installs (Gantrel.gau from the
-# windows preset's build, Gantrel.dat from this build), the install guide and the
-# directory data's licence notice. The target `release` is built by `./run test` after
+# windows preset's build, Gantrel.dat from this build), the install guide with its
+# picture of the panel, and the directory data's licence notice. The target `release` is built by `./run test` after
 # the windows and native builds; it is not part of the default build, which may run
 # without a Windows build beside it.
 set(GANTREL_WINDOWS_BUILD_DIR "${PROJECT_SOURCE_DIR}/build/windows" CACHE PATH
@@ -12,6 +12,7 @@ set(GANTREL_RELEASE_FILES
   ${GANTREL_WINDOWS_BUILD_DIR}/Gantrel.gau
   ${CMAKE_BINARY_DIR}/data/Gantrel.dat
   ${PROJECT_SOURCE_DIR}/docs/INSTALL.md
+  ${PROJECT_SOURCE_DIR}/docs/panel.png
   ${PROJECT_SOURCE_DIR}/data/NOTICE.md)
 list(JOIN GANTREL_RELEASE_FILES "|" release_files)
 

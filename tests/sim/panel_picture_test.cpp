@@ -1,5 +1,6 @@
-// The panel's picture of a known state compared pixel for pixel with the committed
-// reference, drawn from the same state by the same drawing with the same font.
+// The panel's pictures of known states compared pixel for pixel with the committed
+// references, drawn from the same states by the same drawing with the same font: the
+// reference of the picture drawing, and the picture in the install guide.
 #include "sim/panel_picture.h"
 
 #include <gtest/gtest.h>
@@ -35,48 +36,65 @@ std::uint64_t FileHash(const std::string& path, std::uintmax_t* size) {
   return hash;
 }
 
+// A script that draws a known state into ${GANTREL_PICTURE}, and the committed picture
+// of that state, both in the sources.
+struct KnownPicture {
+  const char* script;
+  const char* reference;
+  const char* kept;  // where a picture that differs is written, in the build folder
+};
+
+const KnownPicture kKnownPictures[] = {
+    {"tests/sim/panel_picture.script", "tests/sim/reference/panel.png", "tests/sim/panel.actual.png"},
+    // The picture of the panel in the install guide.
+    {"docs/panel.script", "docs/panel.png", "tests/sim/install-panel.actual.png"},
+};
+
 TEST(PanelPictureTest, AKnownStateDrawsTheReferencePicture) {
   std::uintmax_t size = 0;
   const std::uint64_t hash = FileHash(GANTREL_PANEL_FONT, &size);
   ASSERT_TRUE(size == kFontSize && hash == kFontHash)
       << GANTREL_PANEL_FONT << " is not the font the reference picture was drawn with";
 
-  standin::Reset();
-  testing::TempFolder folder;
-  const std::string actual = folder.File("panel.png");
-  ASSERT_EQ(setenv("GANTREL_BUILD_DIR", GANTREL_BUILD_DIR, 1), 0);
-  ASSERT_EQ(setenv("GANTREL_PICTURE", actual.c_str(), 1), 0);
-  const std::string script_path = GANTREL_SOURCE_DIR "/tests/sim/panel_picture.script";
-  std::ifstream script(script_path, std::ios::binary);
-  ASSERT_TRUE(script) << script_path;
-  std::ostringstream out, err;
-  int status = 0;
-  {
-    sim::Simulator simulator(GANTREL_NATIVE_MODULE);
-    status = sim::RunScript(script, {script_path, ""}, simulator, out, err);
-  }
-  ASSERT_EQ(status, 0) << err.str();
-
-  sim::PanelPicture drawn, reference;
-  std::string error;
-  ASSERT_TRUE(sim::ReadPng(actual, &drawn, &error)) << error;
-  const std::string reference_path = GANTREL_SOURCE_DIR "/tests/sim/reference/panel.png";
-  ASSERT_TRUE(sim::ReadPng(reference_path, &reference, &error)) << error;
-  ASSERT_EQ(drawn.width, reference.width);
-  ASSERT_EQ(drawn.height, reference.height);
-  std::size_t differing = 0, first = 0;
-  for (std::size_t i = 0; i < drawn.rgb.size(); i += 3) {
-    if (drawn.rgb[i] != reference.rgb[i] || drawn.rgb[i + 1] != reference.rgb[i + 1] ||
-        drawn.rgb[i + 2] != reference.rgb[i + 2]) {
-      if (differing++ == 0) first = i / 3;
+  for (const KnownPicture& known : kKnownPictures) {
+    SCOPED_TRACE(known.script);
+    standin::Reset();
+    testing::TempFolder folder;
+    const std::string actual = folder.File("panel.png");
+    ASSERT_EQ(setenv("GANTREL_BUILD_DIR", GANTREL_BUILD_DIR, 1), 0);
+    ASSERT_EQ(setenv("GANTREL_PICTURE", actual.c_str(), 1), 0);
+    const std::string script_path = std::string(GANTREL_SOURCE_DIR "/") + known.script;
+    std::ifstream script(script_path, std::ios::binary);
+    ASSERT_TRUE(script) << script_path;
+    std::ostringstream out, err;
+    int status = 0;
+    {
+      sim::Simulator simulator(GANTREL_NATIVE_MODULE);
+      status = sim::RunScript(script, {script_path, ""}, simulator, out, err);
     }
-  }
-  if (differing > 0) {
-    const std::string kept = GANTREL_BUILD_DIR "/tests/sim/panel.actual.png";
-    sim::WritePng(drawn, kept, &error);
-    ADD_FAILURE() << differing << " pixels differ from " << reference_path << ", the first at ("
-                  << first % static_cast<std::size_t>(drawn.width) << ", " << first / static_cast<std::size_t>(drawn.width)
-                  << "); the picture drawn is " << kept;
+    ASSERT_EQ(status, 0) << err.str();
+
+    sim::PanelPicture drawn, reference;
+    std::string error;
+    ASSERT_TRUE(sim::ReadPng(actual, &drawn, &error)) << error;
+    const std::string reference_path = std::string(GANTREL_SOURCE_DIR "/") + known.reference;
+    ASSERT_TRUE(sim::ReadPng(reference_path, &reference, &error)) << error;
+    ASSERT_EQ(drawn.width, reference.width);
+    ASSERT_EQ(drawn.height, reference.height);
+    std::size_t differing = 0, first = 0;
+    for (std::size_t i = 0; i < drawn.rgb.size(); i += 3) {
+      if (drawn.rgb[i] != reference.rgb[i] || drawn.rgb[i + 1] != reference.rgb[i + 1] ||
+          drawn.rgb[i + 2] != reference.rgb[i + 2]) {
+        if (differing++ == 0) first = i / 3;
+      }
+    }
+    if (differing > 0) {
+      const std::string kept = std::string(GANTREL_BUILD_DIR "/") + known.kept;
+      sim::WritePng(drawn, kept, &error);
+      ADD_FAILURE() << differing << " pixels differ from " << reference_path << ", the first at ("
+                    << first % static_cast<std::size_t>(drawn.width) << ", "
+                    << first / static_cast<std::size_t>(drawn.width) << "); the picture drawn is " << kept;
+    }
   }
 }
 
