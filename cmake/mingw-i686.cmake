@@ -8,9 +8,3 @@ set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# Doubles are computed in SSE2 registers, as in the native build, not in the x87's
-# 80-bit ones: with the x87's excess precision a latitude scaled to the offset server's
-# units and truncated came out a few units apart from the double result, and every such
-# result would depend on the precision the simulator's process has set the x87 to.
-set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
-set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")

@@ -112,6 +112,13 @@ bool ResolveWithoutCase(char* path) {
   return true;
 }
 
+bool TimerIsLive(std::uintptr_t timer_id) {
+  for (std::size_t i = 0; i < g_system.timer_count; ++i) {
+    if (g_system.timers[i].id == timer_id) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 WindowHandle CreateWindow(const char* class_name, WindowProcedure procedure, void* context) {
@@ -179,11 +186,15 @@ std::size_t FireAllTimers() {
   // A procedure may kill or start timers, so work from a copy.
   TimerRecord due[kMaxTimers];
   const std::size_t count = ListTimers(due, kMaxTimers);
+  std::size_t fired = 0;
   for (std::size_t i = 0; i < count; ++i) {
+    // A timer that an earlier procedure of this round killed does not tick, as on Windows.
+    if (!TimerIsLive(due[i].id)) continue;
     due[i].procedure(nullptr, kTimerMessage, due[i].id,
                      static_cast<std::uint32_t>(g_system.clock_ms));
+    ++fired;
   }
-  return count;
+  return fired;
 }
 
 std::size_t AdvanceClock(std::uint64_t elapsed_ms) {

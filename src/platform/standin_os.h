@@ -47,7 +47,8 @@ GANTREL_STANDIN_API std::uintptr_t SetTimer(std::uint32_t period_ms, TimerProced
 GANTREL_STANDIN_API bool KillTimer(std::uintptr_t timer_id);
 // Copies the live timers, oldest first; returns how many there are.
 GANTREL_STANDIN_API std::size_t ListTimers(TimerRecord* out, std::size_t capacity);
-// Calls every live timer's procedure once, oldest first, as if each had just come due.
+// Calls every live timer's procedure once, oldest first, as if each had just come due;
+// a timer killed by an earlier procedure of the round is skipped. Returns how many ticked.
 GANTREL_STANDIN_API std::size_t FireAllTimers();
 // Moves the system clock on by elapsed_ms and calls each timer whenever it comes due.
 GANTREL_STANDIN_API std::size_t AdvanceClock(std::uint64_t elapsed_ms);

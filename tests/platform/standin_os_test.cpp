@@ -107,5 +107,20 @@ TEST_F(StandInTest, TimersComeDueInOrderAsTheClockAdvances) {
   EXPECT_EQ(g_fired, (std::vector<std::uintptr_t>{slow}));
 }
 
+std::uintptr_t g_victim = 0;
+
+void GANTREL_STDCALL KillTheOther(WindowHandle, std::uint32_t, std::uintptr_t id, std::uint32_t) {
+  g_fired.push_back(id);
+  standin::KillTimer(g_victim);
+}
+
+TEST_F(StandInTest, ATimerKilledByAnEarlierTickOfTheRoundDoesNotTick) {
+  g_fired.clear();
+  const std::uintptr_t killer = standin::SetTimer(1000, KillTheOther);
+  g_victim = standin::SetTimer(1000, RecordTick);
+  EXPECT_EQ(standin::FireAllTimers(), 1u);
+  EXPECT_EQ(g_fired, (std::vector<std::uintptr_t>{killer}));
+}
+
 }  // namespace
 }  // namespace gantrel
