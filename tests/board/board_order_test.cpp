@@ -12,20 +12,20 @@
 namespace gantrel::testing {
 namespace {
 
-struct RowSpec {
+struct RowTimes {
   float departure;
   float arrival;
   const char* flight_text;
 };
 
-void PutRows(const std::vector<RowSpec>& specs) {
+void PutRows(const std::vector<RowTimes>& wanted_rows) {
   g_board.row_count = 0;
-  for (const RowSpec& spec : specs) {
+  for (const RowTimes& wanted : wanted_rows) {
     FlightRow& row = g_board.rows[g_board.row_count++];
     std::memset(&row, 0, sizeof row);
-    row.scheduled_departure = spec.departure;
-    row.scheduled_arrival = spec.arrival;
-    FormatText(row.flight_text, sizeof row.flight_text, "%s", spec.flight_text);
+    row.scheduled_departure = wanted.departure;
+    row.scheduled_arrival = wanted.arrival;
+    FormatText(row.flight_text, sizeof row.flight_text, "%s", wanted.flight_text);
   }
 }
 
@@ -50,7 +50,7 @@ TEST_F(BoardOrderTest, RowsSortByTheModesTimeThenByFlightTextWithoutRegardToCase
   const struct {
     const char* name;
     BoardMode mode;
-    std::vector<RowSpec> rows;
+    std::vector<RowTimes> rows;
     std::vector<std::string> order;
   } cases[] = {
       {"departures at the same time",
