@@ -24,6 +24,9 @@ constexpr std::uint32_t kSeed = 2004;
 constexpr std::uint16_t kDailyCode = 6;
 constexpr std::uint16_t kWeeklyCode = 7;
 constexpr double kHoursPerDay = 24.0;
+constexpr std::size_t kHub = 0;           // the directory's first airport
+constexpr std::uint32_t kHubPercent = 30;        // of the plans in the files
+constexpr std::uint32_t kHubInRangePercent = 80;  // of the aircraft in range
 constexpr std::uint64_t kCountOffset = traffic::kAircraftCountOffset;
 constexpr std::uint64_t kTableOffset = traffic::kAircraftTableOffset;
 constexpr std::uint64_t kHeaderAreaEnd = traffic::kHeaderAreaSize;
@@ -62,19 +65,21 @@ dat::DirectoryData MakeDirectory(std::mt19937& random, const WorldSize& size, st
 }
 
 // Plans like those of real traffic files: most aircraft on weekly plans of one to four
-// legs a day, the rest on short daily shuttles, between airports of the directory.
-traffic::AircraftPlan MakePlan(std::mt19937& random, const std::vector<std::string>& icao) {
+// legs a day, the rest on short daily shuttles, between airports of the directory. A
+// plan based at the hub flies out to another airport and back to the hub in turn.
+traffic::AircraftPlan MakePlan(std::mt19937& random, const std::vector<std::string>& icao, bool at_hub) {
   traffic::AircraftPlan plan;
   plan.ifr = random() % 10 != 0;
   const bool weekly = random() % 5 < 3;
   const std::uint16_t code = weekly ? kWeeklyCode : kDailyCode;
   const double period = weekly ? 7 * kHoursPerDay : kHoursPerDay;
   const std::uint32_t legs = weekly ? 7 * (1 + random() % 4) : 2 + 2 * (random() % 3);
-  const std::string home = icao[random() % icao.size()];
+  const std::string home = at_hub ? icao[kHub] : icao[random() % icao.size()];
   for (std::uint32_t k = 0; k < legs; ++k) {
     const double departure = period * (k + 0.1 * (random() % 5)) / legs;
     const double block = 0.75 + 0.05 * (random() % 30);
-    const std::string to = k + 1 == legs ? home : icao[random() % icao.size()];
+    const bool homeward = k + 1 == legs || (at_hub && k % 2 == 1);
+    const std::string to = homeward ? home : icao[random() % icao.size()];
     plan.legs.push_back({to, traffic::PackTimeWord(code, departure),
                          traffic::PackTimeWord(code, departure + block < period ? departure + block : departure),
                          static_cast<std::uint32_t>(1 + random() % 9000),
@@ -157,17 +162,24 @@ World::World(const WorldSize& size)
   for (const auto& airline : directory.airlines) airlines.push_back(airline.atc_name);
 
   std::vector<traffic::TrafficPlan> files(size.files);
+  std::vector<std::vector<bool>> at_hub(size.files);
   for (std::uint32_t f = 0; f < size.files; ++f) {
-    for (std::uint32_t a = 0; a < size.aircraft_per_file; ++a) files[f].aircraft.push_back(MakePlan(random, icao));
+    for (std::uint32_t a = 0; a < size.aircraft_per_file; ++a) {
+      at_hub[f].push_back(random() % 100 < kHubPercent);
+      files[f].aircraft.push_back(MakePlan(random, icao, at_hub[f].back()));
+    }
     const std::string path = folder_.File("Scenery/World/scenery/traffic_" + std::to_string(f) + ".bgl");
     if (!traffic::WriteTrafficFile(files[f], path, &error)) Fail(error);
   }
 
-  // The aircraft in range, spread over the files, each at its own entry.
+  // The aircraft in range, spread over the files, each at its own entry; most of them
+  // are based at the hub, as most traffic near the user's aircraft is at its airport.
+  hub_ = icao[kHub];
   std::set<std::pair<std::uint32_t, std::uint32_t>> taken;
   while (traffic_->count() < size.in_range) {
     const std::uint32_t f = random() % size.files;
     const std::uint32_t index = 1 + random() % size.aircraft_per_file;
+    if (at_hub[f][index - 1] != (random() % 100 < kHubInRangePercent)) continue;
     if (!taken.insert({f, index}).second) continue;
     testing::FixedAircraft* aircraft = traffic_->Add(traffic_->count() + 1);
     FormatText(aircraft->traffic_file, sizeof aircraft->traffic_file, "Scenery\\World\\scenery\\traffic_%u", f);

@@ -44,6 +44,8 @@ class World {
 
   testing::FixedTraffic& traffic() { return *traffic_; }
   testing::FixedOffsetServer& server() { return *server_; }
+  // The ICAO code of the airport most aircraft in range are based at.
+  const std::string& hub() const { return hub_; }
 
   // The schedule file accesses that `work` makes, in order (the platform's file calls
   // are watched while it runs); the benchmarks check their floors against them.
@@ -59,6 +61,7 @@ class World {
   std::vector<FileAccess> EndRecording();
 
   testing::TempFolder folder_;
+  std::string hub_;
   std::unique_ptr<testing::FixedTraffic> traffic_;
   std::unique_ptr<testing::FixedOffsetServer> server_;
 };

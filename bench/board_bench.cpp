@@ -11,6 +11,7 @@
 
 #include "bench/bench_world.h"
 #include "bench/floor_reporter.h"
+#include "bench/measure.h"
 #include "board/board.h"
 #include "host/host_services.h"
 
@@ -33,13 +34,13 @@ constexpr ModeCase kModes[] = {
     {"Parked", ModeParked},
 };
 
-void RefreshModule(benchmark::State& state, BoardMode mode) {
+void RefreshModule(benchmark::State& state, const char* name, BoardMode mode) {
   TheWorld();
   g_board_state.mode = mode;
-  for (auto _ : state) {
+  MeasureLoop(state, name, [] {
     Refresh();
     benchmark::DoNotOptimize(g_board.row_count);
-  }
+  });
   state.counters["rows"] = g_board.row_count;
 }
 
@@ -56,24 +57,24 @@ std::vector<FileAccess> RefreshFileWork(World& world, BoardMode mode) {
   return accesses;
 }
 
-void RefreshFloor(benchmark::State& state, BoardMode mode) {
+void RefreshFloor(benchmark::State& state, const char* name, BoardMode mode) {
   World& world = TheWorld();
   g_board_state.mode = mode;
   const std::vector<FileAccess> accesses = RefreshFileWork(world, mode);
   CheckSameFiles("refresh", world.RecordFileAccesses([] { Refresh(); }), accesses);
   std::size_t reads = 0;
   for (const FileAccess& access : accesses) reads += access.reads.size();
-  for (auto _ : state) benchmark::DoNotOptimize(ReplayFileAccesses(accesses));
+  MeasureLoop(state, name, [&] { benchmark::DoNotOptimize(ReplayFileAccesses(accesses)); });
   state.counters["opens"] = static_cast<double>(accesses.size());
   state.counters["reads"] = static_cast<double>(reads);
 }
 
-void AirportListModule(benchmark::State& state) {
+void AirportListModule(benchmark::State& state, const char* name) {
   TheWorld();
-  for (auto _ : state) {
+  MeasureLoop(state, name, [] {
     BuildAirportList();
     benchmark::DoNotOptimize(g_board.airport_count);
-  }
+  });
   state.counters["airports"] = g_board.airport_count;
 }
 
@@ -96,25 +97,25 @@ std::size_t ReadListTraffic() {
   return answered;
 }
 
-void AirportListFloor(benchmark::State& state) {
+void AirportListFloor(benchmark::State& state, const char* name) {
   World& world = TheWorld();
   const std::vector<FileAccess> accesses = RefreshFileWork(world, ModeDepartures);
   CheckSameFiles("airport list", world.RecordFileAccesses([] { BuildAirportList(); }), accesses);
-  for (auto _ : state) {
+  MeasureLoop(state, name, [&] {
     benchmark::DoNotOptimize(ReadListTraffic());
     benchmark::DoNotOptimize(ReplayFileAccesses(accesses));
-  }
+  });
   state.counters["opens"] = static_cast<double>(accesses.size());
 }
 
 void RegisterBoardBenchmarks() {
   for (const ModeCase& c : kModes) {
     const std::string stem = std::string("Refresh/") + c.name;
-    benchmark::RegisterBenchmark((stem + "/module").c_str(), RefreshModule, c.mode)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark((stem + "/floor").c_str(), RefreshFloor, c.mode)->Unit(benchmark::kMicrosecond);
+    Register(stem + "/module", RefreshModule, c.mode)->Unit(benchmark::kMicrosecond);
+    Register(stem + "/floor", RefreshFloor, c.mode)->Unit(benchmark::kMicrosecond);
   }
-  benchmark::RegisterBenchmark("AirportList/module", AirportListModule)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("AirportList/floor", AirportListFloor)->Unit(benchmark::kMicrosecond);
+  Register("AirportList/module", AirportListModule)->Unit(benchmark::kMicrosecond);
+  Register("AirportList/floor", AirportListFloor)->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace

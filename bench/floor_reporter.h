@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,5 +29,14 @@ class FloorReporter : public benchmark::ConsoleReporter {
 
 // The program's main: the benchmarks given, reported with the floor table.
 int RunBenchmarks(int argc, char** argv);
+
+// Registers a benchmark whose function takes its own name after the state (for
+// MeasureLoop), then the arguments given.
+template <typename Function, typename... Arguments>
+benchmark::internal::Benchmark* Register(const std::string& name, Function function, Arguments... arguments) {
+  static std::deque<std::string> names;
+  const char* kept = names.emplace_back(name).c_str();
+  return benchmark::RegisterBenchmark(kept, [=](benchmark::State& state) { function(state, kept, arguments...); });
+}
 
 }  // namespace gantrel::bench

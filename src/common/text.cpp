@@ -50,6 +50,22 @@ std::size_t FormatText(char* out, std::size_t size, const char* format, ...) {
   if (size == 0) return 0;
   va_list arguments;
   va_start(arguments, format);
+  // A bare "%s" is how the texts reach their elements, a dozen times on every redraw;
+  // copied directly it gives what vsnprintf gives, at a fraction of the cost.
+  if (format[0] == '%' && format[1] == 's' && format[2] == '\0') {
+    va_list peek;
+    va_copy(peek, arguments);
+    const char* text = va_arg(peek, const char*);
+    va_end(peek);
+    if (text) {
+      va_end(arguments);
+      std::size_t length = std::strlen(text);
+      if (length > size - 1) length = size - 1;
+      std::memmove(out, text, length);
+      out[length] = '\0';
+      return length;
+    }
+  }
   const int wanted = std::vsnprintf(out, size, format, arguments);
   va_end(arguments);
   if (wanted < 0) {

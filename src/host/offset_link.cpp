@@ -215,7 +215,8 @@ bool ProcessRequests(std::uint32_t* result) {
     *result = LinkNoAnswer;
     return false;
   }
-  CopyReadValues();
+  // A block of writes alone, such as every follow step, has nothing to copy back.
+  if (g_link.read_count > 0) CopyReadValues();
   EmptyBlock();
   *result = LinkOk;
   return true;

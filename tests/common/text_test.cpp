@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -56,6 +58,28 @@ TEST(FormatText, CutsToTheBufferAndReportsWhatWasStored) {
   EXPECT_STREQ(out, "abc-1");
   EXPECT_EQ(FormatText(out, sizeof out, "%d", 42), 2u);
   EXPECT_STREQ(out, "42");
+}
+
+// A bare "%s" takes a shorter road than other formats; it must store what snprintf
+// stores, the cut and the terminator included, and leave the rest of the buffer alone.
+TEST(FormatText, ABareStringIsStoredAsSnprintfStoresIt) {
+  const char* texts[] = {"", "A", "Departed", "Frankfurt Main Airport and more"};
+  for (const char* text : texts) {
+    for (std::size_t size = 1; size <= 34; ++size) {
+      SCOPED_TRACE(std::string(text) + " in " + std::to_string(size) + " bytes");
+      char got[40];
+      char expected[40];
+      std::memset(got, '#', sizeof got);
+      std::memset(expected, '#', sizeof expected);
+      const int wanted = std::snprintf(expected, size, "%s", text);
+      const std::size_t stored = FormatText(got, size, "%s", text);
+      EXPECT_EQ(std::string(got, sizeof got), std::string(expected, sizeof expected));
+      EXPECT_EQ(stored, std::min(static_cast<std::size_t>(wanted), size - 1));
+    }
+  }
+  char untouched[4] = {'#', '#', '#', '#'};
+  EXPECT_EQ(FormatText(untouched, 0, "%s", "abc"), 0u);
+  EXPECT_EQ(std::string(untouched, 4), "####");
 }
 
 }  // namespace

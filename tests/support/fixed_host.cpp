@@ -19,6 +19,9 @@ constexpr std::uint32_t kOffsetDayOfYear = 0x23E;
 constexpr std::uint32_t kOffsetUtcHour = 0x23B;
 constexpr std::uint32_t kOffsetUtcMinute = 0x23C;
 constexpr std::uint32_t kOffsetUtcMinusLocal = 0x246;
+constexpr std::uint32_t kOffsetLocalHour = 0x238;
+constexpr std::uint32_t kOffsetLocalMinute = 0x239;
+constexpr int kMinutesPerDay = 24 * 60;
 
 std::uint32_t LoadWord(const std::uint8_t* at) {
   std::uint32_t value;
@@ -156,6 +159,11 @@ void FixedOffsetServer::SetClock(std::int16_t year, std::int16_t day_of_year, st
   Store(kOffsetUtcHour, &hour, sizeof hour);
   Store(kOffsetUtcMinute, &minute, sizeof minute);
   Store(kOffsetUtcMinusLocal, &utc_minus_local_minutes, sizeof utc_minus_local_minutes);
+  const int local = ((hour * 60 + minute - utc_minus_local_minutes) % kMinutesPerDay + kMinutesPerDay) % kMinutesPerDay;
+  const auto local_hour = static_cast<std::uint8_t>(local / 60);
+  const auto local_minute = static_cast<std::uint8_t>(local % 60);
+  Store(kOffsetLocalHour, &local_hour, sizeof local_hour);
+  Store(kOffsetLocalMinute, &local_minute, sizeof local_minute);
 }
 
 void FixedOffsetServer::StoreIdentity() {

@@ -92,7 +92,8 @@ class FixedOffsetServer {
   void set_answer(std::intptr_t answer) { answer_ = answer; }
   void Store(std::uint32_t offset, const void* bytes, std::uint32_t size);
   void Load(std::uint32_t offset, void* bytes, std::uint32_t size) const;
-  // The simulator clock as the week clock reads it: date, UTC time, UTC minus local.
+  // The simulator clock: date, UTC time and UTC minus local time in minutes, with the
+  // local time of day that follows from them.
   void SetClock(std::int16_t year, std::int16_t day_of_year, std::uint8_t hour, std::uint8_t minute,
                 std::int16_t utc_minus_local_minutes);
 
