@@ -9,7 +9,7 @@ shift
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$work/out" \
-  "$program" --benchmark_min_time=0.02 "$@" >/dev/null 2>"$work/stderr"
+  "$program" --benchmark_min_time=0.02 --benchmark_repetitions=1 "$@" >/dev/null 2>"$work/stderr"
 # The dumps come in the order of the iteration lines.
 grep '^callgrind-iterations ' "$work/stderr" | awk '{print $2, $3}' >"$work/iterations"
 for dump in $(ls "$work"/out.* | awk -F. '{print $NF, $0}' | sort -n | cut -d" " -f2); do

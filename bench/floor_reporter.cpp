@@ -62,6 +62,14 @@ void FloorReporter::Finalize() {
 }
 
 int RunBenchmarks(int argc, char** argv) {
+  // Medians of five runs unless the command line says otherwise: a figure of a few
+  // microseconds moves by a fifth from one run to the next on a shared machine.
+  std::vector<char*> arguments(argv, argv + argc);
+  static char repetitions[] = "--benchmark_repetitions=5";
+  static char aggregates[] = "--benchmark_report_aggregates_only=true";
+  arguments.insert(arguments.begin() + 1, {repetitions, aggregates});
+  argc = static_cast<int>(arguments.size());
+  argv = arguments.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   FloorReporter reporter;

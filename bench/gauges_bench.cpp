@@ -123,6 +123,10 @@ void GaugeModule(benchmark::State& state, const char* name, View view, BoardMode
 // lookups, and the formats they are shown with.
 struct ScreenValues {
   char title[kTextBufferSize];
+  // The active airport's title from its list entry: code and name, or code, city and
+  // name (the choice made beforehand, as it needs no format); null for a fixed title.
+  const AirportRecord* title_entry;
+  bool title_names_city;
   char header[kTextBufferSize];
   char status[LINES_PER_PAGE][kStatusSize];
   int range_nm, page, pages;
@@ -136,6 +140,11 @@ ScreenValues GatherValues() {
   for (TextElement* text : screen.texts) text->callback(text);
   ScreenValues values{};
   FormatText(values.title, sizeof values.title, "%s", screen.texts[2]->text);
+  const AirportRecord* active = ActiveAirportEntry();
+  if (g_board_state.view == ViewBoard && active) {
+    values.title_entry = active;
+    values.title_names_city = std::strncmp(active->airport_name, active->city, std::strlen(active->city)) != 0;
+  }
   FormatText(values.header, sizeof values.header, "%s", screen.texts[3]->text);
   for (std::uint32_t line = 0; line < LINES_PER_PAGE && line < g_board.row_count; ++line) {
     if (g_board_state.mode == ModeDepartures) DepartureStatus(values.status[line], kStatusSize, line);
@@ -243,7 +252,14 @@ void GaugeFloor(benchmark::State& state, const char* name, View view, BoardMode 
     char range_page[kRangePageWork];
     FormatText(range_page, sizeof range_page, "%i nm  %d/%d", values.range_nm, values.page, values.pages);
     FormatText(texts[1], 14, "%13s", range_page);
-    FormatText(texts[2], 44, "%s", values.title);
+    if (!values.title_entry) {
+      FormatText(texts[2], 44, "%s", values.title);
+    } else if (values.title_names_city) {
+      FormatText(texts[2], 44, "%.3s %.18s, %.18s", values.title_entry->iata, values.title_entry->city,
+                 values.title_entry->airport_name);
+    } else {
+      FormatText(texts[2], 44, "%.3s %-38.38s", values.title_entry->iata, values.title_entry->airport_name);
+    }
     FormatText(texts[3], kBoardLineSize, "%s", values.header);
     FormatLinesFloor(values, texts + 4);
     benchmark::ClobberMemory();
