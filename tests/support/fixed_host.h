@@ -16,7 +16,7 @@ namespace gantrel::testing {
 
 constexpr std::uint32_t kFixedAircraftCapacity = 1024;
 constexpr std::size_t kFixedTextSize = 40;
-constexpr std::size_t kFixedFileNameSize = 64;
+constexpr std::size_t kFixedFileNameSize = 260;  // room for a name longer than any path allows
 
 struct FixedAircraft {
   ObjectId id;

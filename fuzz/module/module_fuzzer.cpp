@@ -1,0 +1,334 @@
+// The state-machine fuzzer: drives the module as the simulator would, through random
+// sequences of clicks on every mouse area of Linkage, redraws of every gauge, refresh
+// timer ticks, follow frames and service codes, while the traffic changes under it
+// (aircraft coming into range and leaving, reads failing, variables NaN, infinite or
+// huge, traffic files missing or names too long) and the offset server refuses blocks
+// or shows any date and time. After every step the board state must lie within its
+// ranges, and after every redraw every text must end within its element and every lamp
+// show one of its pictures. The sanitizers catch the rest.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "board/board.h"
+#include "follow/follow.h"
+#include "fuzz/module/module_fuzz_input.h"
+#include "gauges/refresh_timer.h"
+#include "host/host_services.h"
+#include "host/offset_link.h"
+#include "platform/standin_os.h"
+#include "tests/support/fixed_host.h"
+#include "tests/support/module_surface.h"
+#include "tools/dat/directory_data.h"
+#include "tools/traffic/traffic_plan.h"
+
+namespace {
+
+using namespace gantrel;
+using namespace gantrel::fuzz;
+
+constexpr char kSimFolder[] = "C:\\FS9\\";
+constexpr char kTrafficName[] = "Scenery\\World\\scenery\\traffic";
+constexpr char kMissingName[] = "Scenery\\World\\scenery\\no such traffic";
+constexpr std::size_t kLongNameLength = 250;
+constexpr std::uint16_t kDaily = 6;
+constexpr std::uint16_t kWeekly = 7;
+constexpr std::uint8_t kRawIndexFrom = 0x80;
+constexpr std::uint8_t kRawServiceCodeFrom = 0xF0;
+
+struct Harness {
+  std::string folder;
+  testing::FixedTraffic traffic;
+  testing::FixedOffsetServer server;
+  PanelFunctionTable panels;
+  RegisteredCallbackOperations callback_operations;
+  RegisteredCallback callback;
+  testing::ModuleSurface surface;
+  bool offer_interface;
+};
+
+Harness* g_harness = nullptr;
+
+[[noreturn]] void Fail(const char* what, long long value) {
+  std::fprintf(stderr, "module fuzzer: %s (%lld)\n", what, value);
+  std::abort();
+}
+
+void GANTREL_STDCALL IgnoreKeyEvent(std::uint32_t, std::uint32_t) {}
+
+void* GANTREL_STDCALL QueryInterface(RegisteredCallback*, const char*) {
+  return g_harness->offer_interface ? static_cast<ITrafficInfo*>(&g_harness->traffic) : nullptr;
+}
+
+RegisteredCallback* GANTREL_STDCALL FindRegisteredCallback(const char*) { return &g_harness->callback; }
+
+traffic::LegPlan Leg(const char* to, std::uint16_t code, double departure, double arrival, std::uint32_t flight,
+                     std::uint32_t level) {
+  return {to, traffic::PackTimeWord(code, departure), traffic::PackTimeWord(code, arrival), flight, level};
+}
+
+// Sixteen aircraft on daily and weekly plans between the directory's airports, one with
+// a single leg, one with its departures out of order, some flying VFR.
+void WriteWorld(const std::string& folder) {
+  std::filesystem::create_directories(folder + "/Scenery/World/scenery");
+  std::filesystem::create_directories(folder + "/Gauges");
+  traffic::TrafficPlan plan;
+  const char* airports[] = {"EDDF", "EGLL", "EGKK", "LFPG", "AAAA", "ZZZZ"};
+  for (std::uint32_t a = 0; a < kTrafficFileEntries; ++a) {
+    traffic::AircraftPlan aircraft;
+    aircraft.ifr = a % 4 != 3;
+    const char* home = airports[a % 6];
+    const char* away = airports[(a + 1 + a / 6) % 6];
+    if (a == 5) {
+      aircraft.legs = {Leg(home, kDaily, 3.0, 4.0, 7, 40)};
+    } else if (a == 9) {
+      aircraft.legs = {Leg(away, kDaily, 12.0, 15.0, 1, 10), Leg(home, kDaily, 6.0, 9.0, 2, 20),
+                       Leg(away, kDaily, 18.0, 21.0, 3, 30)};
+    } else if (a % 2 == 0) {
+      aircraft.legs = {Leg(away, kDaily, 6.0, 9.0, 101, 350), Leg(home, kDaily, 12.0, 15.0, 102, 310)};
+    } else {
+      for (std::uint32_t day = 0; day < 7; ++day) {
+        aircraft.legs.push_back(Leg(away, kWeekly, day * 24.0 + 7.0, day * 24.0 + 9.5, 200 + day, 280));
+        aircraft.legs.push_back(Leg(home, kWeekly, day * 24.0 + 14.0, day * 24.0 + 16.5, 300 + day, 300));
+      }
+    }
+    plan.aircraft.push_back(aircraft);
+  }
+  std::string error;
+  if (!traffic::WriteTrafficFile(plan, folder + "/Scenery/World/scenery/traffic.bgl", &error)) {
+    std::fprintf(stderr, "module fuzzer: %s\n", error.c_str());
+    std::exit(1);
+  }
+  dat::DirectoryData directory;
+  directory.airlines = {{"LH", "Lufthansa", "Lufthansa German Airlines"}, {"BA", "Speedbird", "British Airways"}};
+  directory.airports = {{"EDDF", "FRA", "Frankfurt", "Frankfurt Main", ""},
+                        {"EGLL", "LHR", "London", "Heathrow", ""},
+                        {"EGKK", "LGW", "London", "Gatwick", ""},
+                        {"LFPG", "CDG", "Paris", "Charles de Gaulle", "Roissy"},
+                        {"AAAA", "AAA", "All flights", "A city that claims the first place", ""}};
+  if (!dat::WriteDirectoryFile(directory, folder + "/Gauges/Gantrel.dat", true, &error)) {
+    std::fprintf(stderr, "module fuzzer: %s\n", error.c_str());
+    std::exit(1);
+  }
+}
+
+void ReadAircraft(InputReader& in, Harness& h) {
+  const std::uint32_t count = in.Byte() % (kMostAircraft + 1);
+  for (std::uint32_t slot = 0; slot < count; ++slot) {
+    testing::FixedAircraft* aircraft = h.traffic.Add(slot + 1);
+    const std::uint8_t flags = in.Byte();
+    aircraft->in_range = (flags & 1) == 0;
+    aircraft->traffic_file_fails = (flags & 2) != 0;
+    switch ((flags >> 2) & 3) {
+      case 1:
+        std::snprintf(aircraft->traffic_file, sizeof aircraft->traffic_file, "%s", kMissingName);
+        break;
+      case 2:
+        static_assert(kLongNameLength < sizeof aircraft->traffic_file);
+        std::memset(aircraft->traffic_file, 'x', kLongNameLength);
+        aircraft->traffic_file[kLongNameLength] = '\0';
+        break;
+      default:
+        std::snprintf(aircraft->traffic_file, sizeof aircraft->traffic_file, "%s", kTrafficName);
+        break;
+    }
+    const std::uint8_t index = in.Byte();
+    aircraft->traffic_index = index < kRawIndexFrom ? static_cast<std::int32_t>(1 + index % kTrafficFileEntries) *
+                                                          (index & 0x40 ? -1 : 1)
+                                                    : static_cast<std::int32_t>(in.Word32());
+    std::snprintf(aircraft->texts[VariableAtcFlightNumber], testing::kFixedTextSize, "%s",
+                  kFlightNumberPalette[in.Byte() % (sizeof kFlightNumberPalette / sizeof kFlightNumberPalette[0])]);
+    std::snprintf(aircraft->texts[VariableAtcAirline], testing::kFixedTextSize, "%s",
+                  kAirlinePalette[in.Byte() % (sizeof kAirlinePalette / sizeof kAirlinePalette[0])]);
+    std::snprintf(aircraft->texts[VariableAtcId], testing::kFixedTextSize, "D-A%03u", slot);
+    std::snprintf(aircraft->texts[VariableAtcType], testing::kFixedTextSize, "%s", slot % 2 ? "Boeing" : "");
+    std::snprintf(aircraft->texts[VariableAtcModel], testing::kFixedTextSize, "%s",
+                  slot % 3 ? "B737" : "A model name longer than the page shows");
+    const std::uint8_t failing = in.Byte();
+    if (failing != 0) aircraft->failing_variables = 1u << (failing % kTrafficVariableCount);
+    for (std::uint32_t v = 0; v < kTrafficVariableCount; ++v) {
+      aircraft->numbers[v] = kNumberPalette[in.Byte() % kNumberPaletteSize];
+    }
+  }
+}
+
+void SetClock(InputReader& in, Harness& h) {
+  const auto year = static_cast<std::int16_t>(in.Word16());
+  const auto day = static_cast<std::int16_t>(in.Word16());
+  const std::uint8_t hour = in.Byte();
+  const std::uint8_t minute = in.Byte();
+  const auto offset = static_cast<std::int16_t>(in.Word16());
+  h.server.SetClock(year, day, hour, minute, offset);
+}
+
+bool IsRange(std::uint32_t range_nm) {
+  for (std::uint32_t r = kMinRangeNm; r <= kMaxRangeNm; r *= 2) {
+    if (range_nm == r) return true;
+  }
+  return false;
+}
+
+void CheckState() {
+  const BoardState& state = g_board_state;
+  if (state.view != ViewBoard && state.view != ViewAirportSelect && state.view != ViewFlightInfo)
+    Fail("view out of its values", state.view);
+  if (state.mode < ModeArrivals || state.mode > ModeParked) Fail("mode out of its values", state.mode);
+  if (!IsRange(state.range_nm)) Fail("range_nm is not a power of two from 1 to 128", state.range_nm);
+  if (state.range_m != state.range_nm * kMetresPerNauticalMile) Fail("range_m does not follow range_nm", state.range_nm);
+  if (state.page < 1 || state.page > PageCount()) Fail("page outside 1 to PageCount", state.page);
+  if (g_board.row_count > MAX_ROWS) Fail("row_count past the table", g_board.row_count);
+  if (g_board.airport_count < 0 || g_board.airport_count >= static_cast<std::int32_t>(MAX_ROWS))
+    Fail("airport_count past the list", g_board.airport_count);
+}
+
+void RedrawAndCheck(const testing::ModuleSurface& surface) {
+  for (std::size_t i = 0; i < surface.text_count; ++i) {
+    TextElement* text = surface.texts[i];
+    text->value = text->callback(text);
+    if (!std::memchr(text->text, '\0', std::size_t{text->characters} + 1))
+      Fail("a text runs past its element", static_cast<long long>(i));
+  }
+  for (std::size_t i = 0; i < surface.icon_count; ++i) {
+    IconElement* icon = surface.icons[i];
+    const double picture = icon->callback(icon);
+    if (!(picture >= 0.0 && picture < icon->picture_count)) Fail("a lamp shows no picture of its own", static_cast<long long>(i));
+  }
+}
+
+void ResetModule(Harness& h) {
+  StopRefreshTimer();
+  standin::ClearMessageBoxes();
+  DestroyBoard();
+  g_board_state = BoardState{};
+  g_last_com_bcd = 0;
+  g_host = HostHandles{};
+  testing::InstallFixedTraffic(&h.traffic);
+  std::snprintf(g_host.sim_folder, sizeof g_host.sim_folder, "%s", kSimFolder);
+  ConstructBoard();
+  CloseLink();
+  h.server.set_answer(1);
+  if (!OpenLink(0, &g_link_result, g_request_block, kRequestBlockSize)) Fail("the link did not open", g_link_result);
+  h.traffic.Clear();
+  h.traffic.set_count_surplus(0);
+  h.offer_interface = true;
+}
+
+void RunAction(InputReader& in, Harness& h) {
+  const testing::ModuleSurface& surface = h.surface;
+  switch (static_cast<Action>(in.Byte() % kActionCount)) {
+    case ActionClick:
+      testing::ClickMouseArea(surface.areas[in.Byte() % surface.area_count]);
+      break;
+    case ActionRedraw:
+      RedrawAndCheck(surface);
+      break;
+    case ActionTick:
+      RefreshTimerProc(nullptr, standin::kTimerMessage, g_refresh_timer, 0);
+      break;
+    case ActionFrame: {
+      GaugeHeader* follow = testing::FindGauge(surface, "FollowFunction");
+      follow->gauge_callback(follow, kServiceFrame, 0);
+      break;
+    }
+    case ActionServiceCode: {
+      GaugeHeader* gauge = surface.gauges[in.Byte() % surface.gauge_count];
+      const std::uint8_t pick = in.Byte();
+      const std::int32_t code = pick < kRawServiceCodeFrom ? kServiceCodes[pick % kServiceCodeCount]
+                                                           : static_cast<std::int32_t>(in.Word32());
+      if (gauge->gauge_callback) gauge->gauge_callback(gauge, code, in.Word32());
+      break;
+    }
+    case ActionSetNumber: {
+      const std::uint8_t slot = in.Byte();
+      const std::uint8_t variable = in.Byte();
+      const double value = kNumberPalette[in.Byte() % kNumberPaletteSize];
+      if (h.traffic.count() > 0) h.traffic.at(slot % h.traffic.count()).numbers[variable % kTrafficVariableCount] = value;
+      break;
+    }
+    case ActionToggleInRange: {
+      const std::uint8_t slot = in.Byte();
+      if (h.traffic.count() > 0) {
+        testing::FixedAircraft& aircraft = h.traffic.at(slot % h.traffic.count());
+        aircraft.in_range = !aircraft.in_range;
+      }
+      break;
+    }
+    case ActionToggleFailure: {
+      const std::uint8_t slot = in.Byte();
+      const std::uint8_t variable = in.Byte() % (kTrafficVariableCount + 1);
+      if (h.traffic.count() == 0) break;
+      testing::FixedAircraft& aircraft = h.traffic.at(slot % h.traffic.count());
+      if (variable == kTrafficVariableCount) {
+        aircraft.traffic_file_fails = !aircraft.traffic_file_fails;
+      } else {
+        aircraft.failing_variables ^= 1u << variable;
+      }
+      break;
+    }
+    case ActionServerAnswer:
+      h.server.set_answer(in.Byte() % 4 == 0 ? 0 : 1);
+      break;
+    case ActionSetClock:
+      SetClock(in, h);
+      break;
+    case ActionCountSurplus:
+      h.traffic.set_count_surplus(in.Byte() % 3 == 0 ? 1 : 0);
+      break;
+    case ActionOfferInterface:
+      h.offer_interface = in.Byte() % 2 == 0;
+      break;
+    case ActionReload:
+      DestroyBoard();
+      ConstructBoard();
+      break;
+    case kActionCount:
+      break;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  static Harness harness{};
+  g_harness = &harness;
+  char pattern[] = "/tmp/gantrel-module-fuzz-XXXXXX";
+  if (!mkdtemp(pattern)) Fail("no temporary folder", 0);
+  harness.folder = pattern;
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(g_harness->folder, ignored);
+  });
+  WriteWorld(harness.folder);
+  standin::Reset();
+  standin::SetMessageBoxEcho(false);
+  standin::SetExecutablePath("C:\\FS9\\fs9.exe");
+  standin::MapFolder("C:\\FS9", harness.folder.c_str());
+  if (!harness.server.Attach()) Fail("no offset server window", 0);
+  harness.panels.SendKeyEvent = IgnoreKeyEvent;
+  harness.panels.FindRegisteredCallback = FindRegisteredCallback;
+  harness.callback_operations.QueryInterface = QueryInterface;
+  harness.callback.operations = &harness.callback_operations;
+  ImportTable.panels.pointer = &harness.panels;
+  if (!testing::GatherModuleSurface(&harness.surface) || harness.surface.area_count == 0 ||
+      !testing::FindGauge(harness.surface, "FollowFunction"))
+    Fail("Linkage could not be gathered", 0);
+  ConstructBoard();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Harness& h = *g_harness;
+  InputReader in(data, size);
+  ResetModule(h);
+  ReadAircraft(in, h);
+  SetClock(in, h);
+  CheckState();
+  for (std::size_t step = 0; step < kMostActions && !in.done(); ++step) {
+    RunAction(in, h);
+    CheckState();
+  }
+  RedrawAndCheck(h.surface);
+  return 0;
+}
