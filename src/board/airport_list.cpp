@@ -191,14 +191,12 @@ void ActiveAirportTitle(char* out, std::size_t out_size) {
     FormatText(out, out_size, "%s", kAllFlightsCity);
     return;
   }
-  char code[kIcaoWidth + 1];
   // A record made for a code missing from the directory has "-" for its IATA code;
-  // its ICAO code names it instead.
-  if (entry->iata[0] == '-' && entry->iata[1] == '\0') {
-    FormatText(code, sizeof code, "%.4s", entry->icao);
-  } else {
-    FormatText(code, sizeof code, "%.3s", entry->iata);
-  }
+  // its ICAO code names it instead. The code goes into the title's format by its width,
+  // which saves formatting it on its own on every redraw.
+  const bool by_icao = entry->iata[0] == '-' && entry->iata[1] == '\0';
+  const char* code = by_icao ? entry->icao : entry->iata;
+  const int code_width = static_cast<int>(by_icao ? kIcaoWidth : kIataWidth);
   char city[sizeof entry->city + 1];
   char name[sizeof entry->airport_name + 1];
   CopyText(city, sizeof city, entry->city, sizeof entry->city);
@@ -206,12 +204,12 @@ void ActiveAirportTitle(char* out, std::size_t out_size) {
   const std::size_t city_length = std::strlen(city);
   const std::size_t name_length = std::strlen(name);
   if (city_length <= 1 || name_length <= 1) {
-    FormatText(out, out_size, "%s", code);
+    FormatText(out, out_size, "%.*s", code_width, code);
   } else if (EqualsFolded(name, city, city_length)) {
     // An airport named after its city ("Frankfurt Main") needs the city only once.
-    FormatText(out, out_size, "%s %-38.38s", code, name);
+    FormatText(out, out_size, "%.*s %-38.38s", code_width, code, name);
   } else {
-    FormatText(out, out_size, "%s %.18s, %.18s", code, city, name);
+    FormatText(out, out_size, "%.*s %.18s, %.18s", code_width, code, city, name);
   }
 }
 
