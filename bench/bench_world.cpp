@@ -24,8 +24,8 @@ constexpr std::uint32_t kSeed = 2004;
 constexpr std::uint16_t kDailyCode = 6;
 constexpr std::uint16_t kWeeklyCode = 7;
 constexpr double kHoursPerDay = 24.0;
-constexpr std::size_t kHub = 0;           // the directory's first airport
-constexpr std::uint32_t kHubPercent = 30;        // of the plans in the files
+constexpr std::size_t kHub = 0;                   // the directory's first airport
+constexpr std::uint32_t kHubPercent = 30;         // of the plans in the files
 constexpr std::uint32_t kHubInRangePercent = 80;  // of the aircraft in range
 constexpr std::uint64_t kCountOffset = traffic::kAircraftCountOffset;
 constexpr std::uint64_t kTableOffset = traffic::kAircraftTableOffset;
@@ -45,7 +45,8 @@ std::string Word(std::mt19937& random, std::size_t shortest, std::size_t longest
   return word;
 }
 
-dat::DirectoryData MakeDirectory(std::mt19937& random, const WorldSize& size, std::vector<std::string>* icao) {
+dat::DirectoryData MakeDirectory(std::mt19937& random, const WorldSize& size,
+                                 std::vector<std::string>* icao) {
   dat::DirectoryData data;
   std::set<std::string> seen;
   while (data.airports.size() < size.airports) {
@@ -80,10 +81,11 @@ traffic::AircraftPlan MakePlan(std::mt19937& random, const std::vector<std::stri
     const double block = 0.75 + 0.05 * (random() % 30);
     const bool homeward = k + 1 == legs || (at_hub && k % 2 == 1);
     const std::string to = homeward ? home : icao[random() % icao.size()];
-    plan.legs.push_back({to, traffic::PackTimeWord(code, departure),
-                         traffic::PackTimeWord(code, departure + block < period ? departure + block : departure),
-                         static_cast<std::uint32_t>(1 + random() % 9000),
-                         static_cast<std::uint32_t>(plan.ifr ? 180 + random() % 230 : 35 + random() % 60)});
+    plan.legs.push_back(
+        {to, traffic::PackTimeWord(code, departure),
+         traffic::PackTimeWord(code, departure + block < period ? departure + block : departure),
+         static_cast<std::uint32_t>(1 + random() % 9000),
+         static_cast<std::uint32_t>(plan.ifr ? 180 + random() % 230 : 35 + random() % 60)});
   }
   return plan;
 }
@@ -95,8 +97,8 @@ void Fail(const std::string& problem) {
 
 // The live state of one aircraft in range: at the gate, taxiing, climbing or
 // descending, or dark at its stand.
-void Animate(std::mt19937& random, const traffic::AircraftPlan& plan, const std::vector<std::string>& airlines,
-             testing::FixedAircraft* aircraft) {
+void Animate(std::mt19937& random, const traffic::AircraftPlan& plan,
+             const std::vector<std::string>& airlines, testing::FixedAircraft* aircraft) {
   double* numbers = aircraft->numbers;
   const std::uint32_t kind = random() % 20;
   const bool airborne = kind >= 8 && kind < 17;
@@ -128,7 +130,8 @@ void Animate(std::mt19937& random, const traffic::AircraftPlan& plan, const std:
              random() % 10 == 0 ? "Unlisted Air" : airline.c_str());
   FormatText(aircraft->texts[VariableAtcId], testing::kFixedTextSize, "D-A%s", Letters(random, 3).c_str());
   FormatText(aircraft->texts[VariableAtcType], testing::kFixedTextSize, "%s", "Airbus");
-  FormatText(aircraft->texts[VariableAtcModel], testing::kFixedTextSize, "A3%02u", static_cast<unsigned>(random() % 50));
+  FormatText(aircraft->texts[VariableAtcModel], testing::kFixedTextSize, "A3%02u",
+             static_cast<unsigned>(random() % 50));
 }
 
 // The platform's file calls while a recording runs.
@@ -152,7 +155,8 @@ std::size_t RecordRead(PlatformFile* file, std::uint64_t offset, void* out, std:
 }  // namespace
 
 World::World(const WorldSize& size)
-    : traffic_(std::make_unique<testing::FixedTraffic>()), server_(std::make_unique<testing::FixedOffsetServer>()) {
+    : traffic_(std::make_unique<testing::FixedTraffic>()),
+      server_(std::make_unique<testing::FixedOffsetServer>()) {
   std::mt19937 random(kSeed);
   std::vector<std::string> icao;
   const dat::DirectoryData directory = MakeDirectory(random, size, &icao);
@@ -182,7 +186,8 @@ World::World(const WorldSize& size)
     if (at_hub[f][index - 1] != (random() % 100 < kHubInRangePercent)) continue;
     if (!taken.insert({f, index}).second) continue;
     testing::FixedAircraft* aircraft = traffic_->Add(traffic_->count() + 1);
-    FormatText(aircraft->traffic_file, sizeof aircraft->traffic_file, "Scenery\\World\\scenery\\traffic_%u", f);
+    FormatText(aircraft->traffic_file, sizeof aircraft->traffic_file, "Scenery\\World\\scenery\\traffic_%u",
+               f);
     aircraft->traffic_index = static_cast<std::int32_t>(index);
     Animate(random, files[f].aircraft[index - 1], airlines, aircraft);
   }
@@ -201,7 +206,8 @@ World::World(const WorldSize& size)
   g_board_state = BoardState{};
   g_board_state.power = true;
   ConstructBoard();
-  if (g_board.directory.airport_count != static_cast<std::int32_t>(size.airports)) Fail("the directory did not load");
+  if (g_board.directory.airport_count != static_cast<std::int32_t>(size.airports))
+    Fail("the directory did not load");
 }
 
 World::~World() {
@@ -235,7 +241,8 @@ FileAccess LeastFileAccess(const testing::FixedAircraft& aircraft) {
   if (!file) Fail(std::string("cannot open ") + path);
   unsigned char bytes[4];
   auto word = [&](std::uint64_t offset) {
-    if (PlatformReadFile(file, offset, bytes, sizeof bytes) != sizeof bytes) Fail(std::string("short ") + path);
+    if (PlatformReadFile(file, offset, bytes, sizeof bytes) != sizeof bytes)
+      Fail(std::string("short ") + path);
     return static_cast<std::uint32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24);
   };
   const std::uint32_t count = word(kCountOffset);
@@ -249,7 +256,8 @@ FileAccess LeastFileAccess(const testing::FixedAircraft& aircraft) {
   return access;
 }
 
-void CheckSameFiles(const char* name, const std::vector<FileAccess>& module, const std::vector<FileAccess>& floor) {
+void CheckSameFiles(const char* name, const std::vector<FileAccess>& module,
+                    const std::vector<FileAccess>& floor) {
   bool same = module.size() == floor.size();
   for (std::size_t i = 0; same && i < module.size(); ++i) same = module[i].path == floor[i].path;
   if (!same) Fail(std::string(name) + ": the floor does not open the files the module opens");

@@ -71,6 +71,7 @@ std::size_t ReplayFileAccesses(const std::vector<FileAccess>& accesses);
 
 // Exits with a message when the floor does not open the same files in the same order as
 // the module did, which would make the comparison meaningless.
-void CheckSameFiles(const char* name, const std::vector<FileAccess>& module, const std::vector<FileAccess>& floor);
+void CheckSameFiles(const char* name, const std::vector<FileAccess>& module,
+                    const std::vector<FileAccess>& floor);
 
 }  // namespace gantrel::bench

@@ -51,7 +51,8 @@ std::vector<FileAccess> RefreshFileWork(World& world, BoardMode mode) {
   for (std::uint32_t slot = 0; slot < world.traffic().count(); ++slot) {
     const testing::FixedAircraft& aircraft = world.traffic().at(slot);
     accesses.push_back(LeastFileAccess(aircraft));
-    const bool dark = aircraft.numbers[VariableEngCombustion] == 0.0 && aircraft.numbers[VariableLightNav] == 0.0;
+    const bool dark =
+        aircraft.numbers[VariableEngCombustion] == 0.0 && aircraft.numbers[VariableLightNav] == 0.0;
     if (mode == ModeParked && dark) accesses.push_back(accesses.back());
   }
   return accesses;

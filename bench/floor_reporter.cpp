@@ -24,8 +24,10 @@ void FloorReporter::ReportRuns(const std::vector<Run>& runs) {
     const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
     const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
     if (!single && !median) continue;
-    const std::string name = run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
-    const double ns = run.GetAdjustedCPUTime() * kNanosecondsPerSecond / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    const std::string name =
+        run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+    const double ns =
+        run.GetAdjustedCPUTime() * kNanosecondsPerSecond / benchmark::GetTimeUnitMultiplier(run.time_unit);
     std::string stem;
     double* slot = nullptr;
     if (EndsWith(name, kModuleSuffix, &stem)) {
@@ -52,7 +54,8 @@ void FloorReporter::Finalize() {
     char module_text[32] = "-";
     char floor_text[32] = "-";
     char ratio_text[32] = "-";
-    if (pair.module_ns >= 0.0) std::snprintf(module_text, sizeof module_text, "%.3f", pair.module_ns / 1000.0);
+    if (pair.module_ns >= 0.0)
+      std::snprintf(module_text, sizeof module_text, "%.3f", pair.module_ns / 1000.0);
     if (pair.floor_ns >= 0.0) std::snprintf(floor_text, sizeof floor_text, "%.3f", pair.floor_ns / 1000.0);
     if (pair.module_ns >= 0.0 && pair.floor_ns > 0.0)
       std::snprintf(ratio_text, sizeof ratio_text, "%.2f", pair.module_ns / pair.floor_ns);

@@ -36,7 +36,8 @@ template <typename Function, typename... Arguments>
 benchmark::internal::Benchmark* Register(const std::string& name, Function function, Arguments... arguments) {
   static std::deque<std::string> names;
   const char* kept = names.emplace_back(name).c_str();
-  return benchmark::RegisterBenchmark(kept, [=](benchmark::State& state) { function(state, kept, arguments...); });
+  return benchmark::RegisterBenchmark(kept,
+                                      [=](benchmark::State& state) { function(state, kept, arguments...); });
 }
 
 }  // namespace gantrel::bench

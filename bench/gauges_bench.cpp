@@ -143,7 +143,8 @@ ScreenValues GatherValues() {
   const AirportRecord* active = ActiveAirportEntry();
   if (g_board_state.view == ViewBoard && active) {
     values.title_entry = active;
-    values.title_names_city = std::strncmp(active->airport_name, active->city, std::strlen(active->city)) != 0;
+    values.title_names_city =
+        std::strncmp(active->airport_name, active->city, std::strlen(active->city)) != 0;
   }
   FormatText(values.header, sizeof values.header, "%s", screen.texts[3]->text);
   for (std::uint32_t line = 0; line < LINES_PER_PAGE && line < g_board.row_count; ++line) {
@@ -175,7 +176,7 @@ void FormatCoordinateFloor(char* out, std::size_t size, double value, char posit
   const double magnitude = value < 0.0 ? -value : value;
   const double degrees = static_cast<double>(static_cast<long long>(magnitude));
   FormatText(out, size, "%c%.f* %.2f'", value >= 0.0 ? positive : negative, degrees,
-                (magnitude - degrees) * kMinutesPerDegree);
+             (magnitude - degrees) * kMinutesPerDegree);
 }
 
 // The ten lines of the screen with the module's formats.
@@ -185,7 +186,7 @@ void FormatLinesFloor(const ScreenValues& v, char (*lines)[kTextBufferSize]) {
     for (std::uint32_t line = 0; line < LINES_PER_PAGE; ++line) {
       const AirportRecord& entry = g_board.airports[line];
       FormatText(lines[line], size, " %-22.22s %-22.22s %-3.3s  %-4.4s", entry.city, entry.airport_name,
-                    entry.iata, entry.icao);
+                 entry.iata, entry.icao);
     }
     return;
   }
@@ -193,17 +194,17 @@ void FormatLinesFloor(const ScreenValues& v, char (*lines)[kTextBufferSize]) {
     const FlightInfo& info = g_board.info;
     FormatText(lines[0], size, " Airline:  %-32.32s Flight: %-7.7s", info.airline, info.flight);
     FormatText(lines[1], size, " Callsign: %-28.28s     Freq:   %3.2f  ", info.callsign,
-                  v.frequency / kHertzPerMegahertz);
+               v.frequency / kHertzPerMegahertz);
     FormatText(lines[2], size, " Aircraft: %-32.32s Reg.no: %-7.7s", info.aircraft, info.registration);
     FormatText(lines[3], size, " From:     %-28.28s     Dep:    %-8.8s", info.from, info.departure);
     FormatText(lines[4], size, " To:       %-28.28s     Arr:    %-8.8s", info.to, info.arrival);
     lines[5][0] = '\0';
     if (v.altitude > kFlightLevelFromFeet) {
-      FormatText(lines[6], size, " ALT: FL%3.f   HDG: %03.f   IAS: %-3.f   TAS: %-3.f", v.altitude / kFeetPerFlightLevel,
-                    v.heading, v.indicated_airspeed, v.true_airspeed);
+      FormatText(lines[6], size, " ALT: FL%3.f   HDG: %03.f   IAS: %-3.f   TAS: %-3.f",
+                 v.altitude / kFeetPerFlightLevel, v.heading, v.indicated_airspeed, v.true_airspeed);
     } else {
       FormatText(lines[6], size, " ALT: %-5.f   HDG: %03.f   IAS: %-3.f   TAS: %-3.f", v.altitude, v.heading,
-                    v.indicated_airspeed, v.true_airspeed);
+                 v.indicated_airspeed, v.true_airspeed);
     }
     char latitude[14];
     char longitude[14];
@@ -220,16 +221,16 @@ void FormatLinesFloor(const ScreenValues& v, char (*lines)[kTextBufferSize]) {
     switch (g_board_state.mode) {
       case ModeEnRoute:
         FormatText(lines[line], size, "%c%.4s   %.4s   %-8.8s %-8.8s %-7.7s    %-11.11s     ->", marker,
-                      row.origin_text, row.destination_text, row.departure_time_text, row.arrival_time_text,
-                      row.flight_text, v.status[line]);
+                   row.origin_text, row.destination_text, row.departure_time_text, row.arrival_time_text,
+                   row.flight_text, v.status[line]);
         break;
       case ModeArrivals:
         FormatText(lines[line], size, "%c%-26.26s %-7.7s   %-5.5s    %-11.11s  ->", marker, row.origin_text,
-                      row.flight_text, row.arrival_time_text, v.status[line]);
+                   row.flight_text, row.arrival_time_text, v.status[line]);
         break;
       default:
         FormatText(lines[line], size, "%c%-26.26s %-7.7s   %-8.8s %-11.11s  ->", marker, row.destination_text,
-                      row.flight_text, row.departure_time_text, v.status[line]);
+                   row.flight_text, row.departure_time_text, v.status[line]);
         break;
     }
   }
@@ -248,7 +249,7 @@ void GaugeFloor(benchmark::State& state, const char* name, View view, BoardMode 
   char texts[kScreenTexts][kTextBufferSize];
   MeasureLoop(state, name, [&] {
     FormatText(texts[0], 20, "%s %02d:%02d GMT%+d", values.weekday, values.hour, values.minute,
-                  values.offset_hours);
+               values.offset_hours);
     char range_page[kRangePageWork];
     FormatText(range_page, sizeof range_page, "%i nm  %d/%d", values.range_nm, values.page, values.pages);
     FormatText(texts[1], 14, "%13s", range_page);
@@ -266,7 +267,8 @@ void GaugeFloor(benchmark::State& state, const char* name, View view, BoardMode 
   });
   for (std::size_t i = 0; i < kScreenTexts; ++i) {
     if (std::strcmp(texts[i], expected[i]) != 0)
-      Fail("the floor's text " + std::to_string(i) + " \"" + texts[i] + "\" is not the module's \"" + expected[i] + "\"");
+      Fail("the floor's text " + std::to_string(i) + " \"" + texts[i] + "\" is not the module's \"" +
+           expected[i] + "\"");
   }
 }
 
@@ -289,7 +291,8 @@ void FollowModule(benchmark::State& state, const char* name) {
     screen.follow->gauge_callback(screen.follow, kServiceFrame, 0);
     ++frames;
   });
-  if (TheWorld().server().writes_served() - writes != frames * kFollowWrites) Fail("a follow frame did not write");
+  if (TheWorld().server().writes_served() - writes != frames * kFollowWrites)
+    Fail("a follow frame did not write");
 }
 
 // The eight reads of a frame and one block of nineteen writes, built by hand.
@@ -298,9 +301,9 @@ void FollowFloor(benchmark::State& state, const char* name) {
   ITrafficInfo* traffic = g_host.traffic;
   const TrafficInfoOperations& calls = *traffic->operations;
   const ObjectId id = g_board_state.selected_id;
-  const TrafficVariable variables[] = {VariableComActiveFrequency, VariablePlaneLatitude, VariablePlaneLongitude,
-                                       VariablePlaneAltitude, VariablePlaneHeadingTrue, VariablePlaneBank,
-                                       VariablePlanePitch, VariableVelocityBodyZ};
+  const TrafficVariable variables[] = {
+      VariableComActiveFrequency, VariablePlaneLatitude, VariablePlaneLongitude, VariablePlaneAltitude,
+      VariablePlaneHeadingTrue,   VariablePlaneBank,     VariablePlanePitch,     VariableVelocityBodyZ};
   const struct {
     std::uint32_t offset, size;
   } writes[kFollowWrites] = {{0x560, 8},  {0x568, 8},  {0x570, 4},  {0x574, 4},  {0x578, 4},
@@ -331,9 +334,12 @@ void RegisterGaugeBenchmarks() {
     View view;
     BoardMode mode;
   } screens[] = {
-      {"Board/Arrivals", ViewBoard, ModeArrivals},   {"Board/Departures", ViewBoard, ModeDepartures},
-      {"Board/EnRoute", ViewBoard, ModeEnRoute},     {"Board/Parked", ViewBoard, ModeParked},
-      {"AirportSelect", ViewAirportSelect, ModeDepartures}, {"FlightInfo", ViewFlightInfo, ModeDepartures},
+      {"Board/Arrivals", ViewBoard, ModeArrivals},
+      {"Board/Departures", ViewBoard, ModeDepartures},
+      {"Board/EnRoute", ViewBoard, ModeEnRoute},
+      {"Board/Parked", ViewBoard, ModeParked},
+      {"AirportSelect", ViewAirportSelect, ModeDepartures},
+      {"FlightInfo", ViewFlightInfo, ModeDepartures},
   };
   for (const auto& s : screens) {
     const std::string stem = std::string("GaugeUpdate/") + s.name;

@@ -20,21 +20,50 @@ constexpr std::size_t kMostActions = 96;
 // the flight information page on both sides, frequencies, angles, and NaN, the
 // infinities, the largest and smallest doubles and values past every integer type.
 inline constexpr double kNumberPalette[] = {
-    0.0,      1.0,       0.5,      -1.0,     99.9,     100.0,     607.9,     608.0,
-    914.9,    915.0,     3047.9,   3048.0,   34500.0,  34600.0,   10000.0,   10000.1,
-    118.1e6,  123.45e6,  136.99e6, 50.03,    -33.94,   179.99,    -180.0,    359.9,
-    1e6,      -1e6,      1e19,     -1e19,    std::numeric_limits<double>::max(),
-    std::numeric_limits<double>::lowest(),   std::numeric_limits<double>::infinity(),
-    -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
-    std::numeric_limits<double>::denorm_min(), 2147483648.0, -2147483649.0,
+    0.0,
+    1.0,
+    0.5,
+    -1.0,
+    99.9,
+    100.0,
+    607.9,
+    608.0,
+    914.9,
+    915.0,
+    3047.9,
+    3048.0,
+    34500.0,
+    34600.0,
+    10000.0,
+    10000.1,
+    118.1e6,
+    123.45e6,
+    136.99e6,
+    50.03,
+    -33.94,
+    179.99,
+    -180.0,
+    359.9,
+    1e6,
+    -1e6,
+    1e19,
+    -1e19,
+    std::numeric_limits<double>::max(),
+    std::numeric_limits<double>::lowest(),
+    std::numeric_limits<double>::infinity(),
+    -std::numeric_limits<double>::infinity(),
+    std::numeric_limits<double>::quiet_NaN(),
+    std::numeric_limits<double>::denorm_min(),
+    2147483648.0,
+    -2147483649.0,
 };
 constexpr std::size_t kNumberPaletteSize = sizeof kNumberPalette / sizeof kNumberPalette[0];
 
-inline constexpr const char* kFlightNumberPalette[] = {"101", "102", "", "0", "-5", "99999", "abc", " 7x",
-                                                       "+12", "4294967296", "201", "3"};
+inline constexpr const char* kFlightNumberPalette[] = {"101", "102", "",    "0",          "-5",  "99999",
+                                                       "abc", " 7x", "+12", "4294967296", "201", "3"};
 inline constexpr const char* kAirlinePalette[] = {
-    "Lufthansa", "Speedbird", "", "Nobody", "lufthansa",
-    "An airline name that is far longer than any field it could be copied into"};
+    "Lufthansa", "Speedbird", "",
+    "Nobody",    "lufthansa", "An airline name that is far longer than any field it could be copied into"};
 
 enum Action : std::uint8_t {
   ActionClick,           // area index
@@ -53,7 +82,8 @@ enum Action : std::uint8_t {
   kActionCount
 };
 
-inline constexpr std::int32_t kServiceCodes[] = {4, 10, 12, 17, 0, 1, 2, 3, 5, 6, 7, 8, 9, 11, 13, 14, 15, 16};
+inline constexpr std::int32_t kServiceCodes[] = {4, 10, 12, 17, 0,  1,  2,  3,  5,
+                                                 6, 7,  8,  9,  11, 13, 14, 15, 16};
 constexpr std::size_t kServiceCodeCount = sizeof kServiceCodes / sizeof kServiceCodes[0];
 
 class InputReader {

@@ -61,7 +61,8 @@ class Seed {
 std::vector<std::uint8_t> AtTheGate() { return {19, 20, kZero, kZero, 0, 0, 0, kZero, 0, 0, kOne, kOne}; }
 std::vector<std::uint8_t> Taxiing() { return {19, 20, kZero, kZero, 0, 0, 0, kOne, 0, 0, kOne, kOne}; }
 std::vector<std::uint8_t> Climbing() {
-  return {19, 20, kHigh, 22, 0, 0, 0, kOne, 1, 2, kZero, kOne, 0, 0, kOne, kHigh, kHigh, 0, 0, 23, 16, 15, 14, 17};
+  return {19, 20, kHigh, 22,    0,     0, 0, kOne, 1,  2,  kZero, kOne,
+          0,  0,  kOne,  kHigh, kHigh, 0, 0, 23,   16, 15, 14,    17};
 }
 std::vector<std::uint8_t> OnFinal() {
   return {19, 20, kLow, 22, 0, 0, 0, kOne, 0, 0, kZero, kOne, 0, 0, kOne, kLow, kLow, 0, 0, 23, 5, 5, 5, 16};
@@ -114,7 +115,10 @@ int main(int argc, char** argv) {
   for (std::uint8_t a = 0; a < 12; ++a) {
     const std::uint8_t state = a % 4;
     ordinary.Aircraft(0, a, a, a, 0,
-                      state == 0 ? AtTheGate() : state == 1 ? Taxiing() : state == 2 ? Climbing() : OnFinal());
+                      state == 0   ? AtTheGate()
+                      : state == 1 ? Taxiing()
+                      : state == 2 ? Climbing()
+                                   : OnFinal());
   }
   ordinary.Clock();
   Tour(ordinary);
@@ -128,14 +132,52 @@ int main(int argc, char** argv) {
   hostile.Aircraft(8, 0x43, 5, 4, 16, Climbing());
   hostile.Aircraft(2, 7, 7, 0, 7, AtTheGate());
   hostile.Aircraft(1, 1, 1, 1, 11, OnFinal());
-  hostile.Aircraft(0, 2, 6, 2, 0, {31, 29, 27, 26, 0, 0, 0, kOne, 25, 24, kZero, kOne, 0, 0, 0, kHuge, kHuge});
+  hostile.Aircraft(0, 2, 6, 2, 0,
+                   {31, 29, 27, 26, 0, 0, 0, kOne, 25, 24, kZero, kOne, 0, 0, 0, kHuge, kHuge});
   hostile.Raw({0xFF, 0x7F, 0x6F, 0x01, 0xFF, 0xFF, 0x00, 0x80});  // year 32767, day 367, 25:255
   Tour(hostile);
-  hostile.Raw({ActionSetNumber, 0, 16, kNaN, ActionToggleInRange, 1, ActionToggleFailure, 2, 24,
-               ActionServerAnswer, 0, ActionClick, kFirstMode, ActionRedraw, ActionServerAnswer, 1,
-               ActionCountSurplus, 0, ActionClick, kFirstMode + 2, ActionRedraw, ActionOfferInterface, 1,
-               ActionServiceCode, 4, 2, 0, 0, 0, 0, ActionServiceCode, 4, 0, 0, 0, 0, 0, ActionRedraw,
-               ActionReload, ActionClick, kTitleLine, ActionRedraw});
+  hostile.Raw({ActionSetNumber,
+               0,
+               16,
+               kNaN,
+               ActionToggleInRange,
+               1,
+               ActionToggleFailure,
+               2,
+               24,
+               ActionServerAnswer,
+               0,
+               ActionClick,
+               kFirstMode,
+               ActionRedraw,
+               ActionServerAnswer,
+               1,
+               ActionCountSurplus,
+               0,
+               ActionClick,
+               kFirstMode + 2,
+               ActionRedraw,
+               ActionOfferInterface,
+               1,
+               ActionServiceCode,
+               4,
+               2,
+               0,
+               0,
+               0,
+               0,
+               ActionServiceCode,
+               4,
+               0,
+               0,
+               0,
+               0,
+               0,
+               ActionRedraw,
+               ActionReload,
+               ActionClick,
+               kTitleLine,
+               ActionRedraw});
   hostile.Save(folder / "hostile");
 
   Seed empty;

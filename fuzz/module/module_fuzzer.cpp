@@ -64,8 +64,8 @@ void* GANTREL_STDCALL QueryInterface(RegisteredCallback*, const char*) {
 
 RegisteredCallback* GANTREL_STDCALL FindRegisteredCallback(const char*) { return &g_harness->callback; }
 
-traffic::LegPlan Leg(const char* to, std::uint16_t code, double departure, double arrival, std::uint32_t flight,
-                     std::uint32_t level) {
+traffic::LegPlan Leg(const char* to, std::uint16_t code, double departure, double arrival,
+                     std::uint32_t flight, std::uint32_t level) {
   return {to, traffic::PackTimeWord(code, departure), traffic::PackTimeWord(code, arrival), flight, level};
 }
 
@@ -102,7 +102,8 @@ void WriteWorld(const std::string& folder) {
     std::exit(1);
   }
   dat::DirectoryData directory;
-  directory.airlines = {{"LH", "Lufthansa", "Lufthansa German Airlines"}, {"BA", "Speedbird", "British Airways"}};
+  directory.airlines = {{"LH", "Lufthansa", "Lufthansa German Airlines"},
+                        {"BA", "Speedbird", "British Airways"}};
   directory.airports = {{"EDDF", "FRA", "Frankfurt", "Frankfurt Main", ""},
                         {"EGLL", "LHR", "London", "Heathrow", ""},
                         {"EGKK", "LGW", "London", "Gatwick", ""},
@@ -135,11 +136,13 @@ void ReadAircraft(InputReader& in, Harness& h) {
         break;
     }
     const std::uint8_t index = in.Byte();
-    aircraft->traffic_index = index < kRawIndexFrom ? static_cast<std::int32_t>(1 + index % kTrafficFileEntries) *
-                                                          (index & 0x40 ? -1 : 1)
-                                                    : static_cast<std::int32_t>(in.Word32());
-    std::snprintf(aircraft->texts[VariableAtcFlightNumber], testing::kFixedTextSize, "%s",
-                  kFlightNumberPalette[in.Byte() % (sizeof kFlightNumberPalette / sizeof kFlightNumberPalette[0])]);
+    aircraft->traffic_index =
+        index < kRawIndexFrom
+            ? static_cast<std::int32_t>(1 + index % kTrafficFileEntries) * (index & 0x40 ? -1 : 1)
+            : static_cast<std::int32_t>(in.Word32());
+    std::snprintf(
+        aircraft->texts[VariableAtcFlightNumber], testing::kFixedTextSize, "%s",
+        kFlightNumberPalette[in.Byte() % (sizeof kFlightNumberPalette / sizeof kFlightNumberPalette[0])]);
     std::snprintf(aircraft->texts[VariableAtcAirline], testing::kFixedTextSize, "%s",
                   kAirlinePalette[in.Byte() % (sizeof kAirlinePalette / sizeof kAirlinePalette[0])]);
     std::snprintf(aircraft->texts[VariableAtcId], testing::kFixedTextSize, "D-A%03u", slot);
@@ -176,7 +179,8 @@ void CheckState() {
     Fail("view out of its values", state.view);
   if (state.mode < ModeArrivals || state.mode > ModeParked) Fail("mode out of its values", state.mode);
   if (!IsRange(state.range_nm)) Fail("range_nm is not a power of two from 1 to 128", state.range_nm);
-  if (state.range_m != state.range_nm * kMetresPerNauticalMile) Fail("range_m does not follow range_nm", state.range_nm);
+  if (state.range_m != state.range_nm * kMetresPerNauticalMile)
+    Fail("range_m does not follow range_nm", state.range_nm);
   if (state.page < 1 || state.page > PageCount()) Fail("page outside 1 to PageCount", state.page);
   if (g_board.row_count > MAX_ROWS) Fail("row_count past the table", g_board.row_count);
   if (g_board.airport_count < 0 || g_board.airport_count >= static_cast<std::int32_t>(MAX_ROWS))
@@ -193,7 +197,8 @@ void RedrawAndCheck(const testing::ModuleSurface& surface) {
   for (std::size_t i = 0; i < surface.icon_count; ++i) {
     IconElement* icon = surface.icons[i];
     const double picture = icon->callback(icon);
-    if (!(picture >= 0.0 && picture < icon->picture_count)) Fail("a lamp shows no picture of its own", static_cast<long long>(i));
+    if (!(picture >= 0.0 && picture < icon->picture_count))
+      Fail("a lamp shows no picture of its own", static_cast<long long>(i));
   }
 }
 
@@ -209,7 +214,8 @@ void ResetModule(Harness& h) {
   ConstructBoard();
   CloseLink();
   h.server.set_answer(1);
-  if (!OpenLink(0, &g_link_result, g_request_block, kRequestBlockSize)) Fail("the link did not open", g_link_result);
+  if (!OpenLink(0, &g_link_result, g_request_block, kRequestBlockSize))
+    Fail("the link did not open", g_link_result);
   h.traffic.Clear();
   h.traffic.set_count_surplus(0);
   h.offer_interface = true;
@@ -244,7 +250,8 @@ void RunAction(InputReader& in, Harness& h) {
       const std::uint8_t slot = in.Byte();
       const std::uint8_t variable = in.Byte();
       const double value = kNumberPalette[in.Byte() % kNumberPaletteSize];
-      if (h.traffic.count() > 0) h.traffic.at(slot % h.traffic.count()).numbers[variable % kTrafficVariableCount] = value;
+      if (h.traffic.count() > 0)
+        h.traffic.at(slot % h.traffic.count()).numbers[variable % kTrafficVariableCount] = value;
       break;
     }
     case ActionToggleInRange: {

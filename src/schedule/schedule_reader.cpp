@@ -227,7 +227,8 @@ bool ReadLegFromFile(PlatformFile* file, WeekTime now, std::int32_t traffic_inde
     DecodeLeg(plan.window + std::size_t{kLegRecordSize} * (n - 1), &previous);
   } else {
     unsigned char last[kLegRecordSize];
-    if (!ReadItem(file, plan.legs_offset + std::uint64_t{kLegRecordSize} * (n - 1), last, sizeof last)) return false;
+    if (!ReadItem(file, plan.legs_offset + std::uint64_t{kLegRecordSize} * (n - 1), last, sizeof last))
+      return false;
     DecodeLeg(last, &previous);
   }
   plan.last = previous;

@@ -44,8 +44,10 @@ class ModuleAllocationTest : public ::testing::Test {
       plan.aircraft.push_back(ShuttlePlan(airports[a % 6], airports[(a + 1 + a / 6) % 6], a % 5 != 0));
     }
     std::string error;
-    ASSERT_TRUE(traffic::WriteTrafficFile(plan, folder_.File("Scenery/World/scenery/traffic.bgl"), &error)) << error;
-    ASSERT_TRUE(dat::WriteDirectoryFile(TestDirectory(), folder_.File("Gauges/Gantrel.dat"), false, &error)) << error;
+    ASSERT_TRUE(traffic::WriteTrafficFile(plan, folder_.File("Scenery/World/scenery/traffic.bgl"), &error))
+        << error;
+    ASSERT_TRUE(dat::WriteDirectoryFile(TestDirectory(), folder_.File("Gauges/Gantrel.dat"), false, &error))
+        << error;
     standin::SetExecutablePath("C:\\FS9\\fs9.exe");
     standin::MapFolder("C:\\FS9", folder_.path().c_str());
 
@@ -68,7 +70,8 @@ class ModuleAllocationTest : public ::testing::Test {
       numbers[VariablePlaneLatitude] = 50.03;
       numbers[VariablePlaneLongitude] = 8.57;
       FormatText(aircraft->texts[VariableAtcFlightNumber], kFixedTextSize, "%s", a % 2 ? "101" : "102");
-      FormatText(aircraft->texts[VariableAtcAirline], kFixedTextSize, "%s", a % 3 ? "Lufthansa" : "Speedbird");
+      FormatText(aircraft->texts[VariableAtcAirline], kFixedTextSize, "%s",
+                 a % 3 ? "Lufthansa" : "Speedbird");
       FormatText(aircraft->texts[VariableAtcId], kFixedTextSize, "D-A%03u", a);
       FormatText(aircraft->texts[VariableAtcType], kFixedTextSize, "%s", "Boeing");
       FormatText(aircraft->texts[VariableAtcModel], kFixedTextSize, "%s", "B737");

@@ -72,7 +72,8 @@ inline PlatformFile* FileCallRecorder::Open(const char* windows_path) {
 inline std::size_t FileCallRecorder::Read(PlatformFile* file, std::uint64_t offset, void* out,
                                           std::size_t size) {
   const std::size_t got = active_->saved_.read_file(file, offset, out, size);
-  if (++active_->reads_ == active_->fail_read_ && got > 0) return got > active_->missing_ ? got - active_->missing_ : 0;
+  if (++active_->reads_ == active_->fail_read_ && got > 0)
+    return got > active_->missing_ ? got - active_->missing_ : 0;
   return got;
 }
 

@@ -344,14 +344,20 @@ TEST_F(ScheduleReaderTest, ClosesTheFileOnEveryPathAndGivesUpOnAnyShortRead) {
     std::vector<Outcome> nothing_read;
   } cases[] = {
       // Monday 10:30: the header area, the entry, and the flight plan with both legs.
-      {"two daily legs", TwoLegDailyPlan(), 34.5f, 3,
+      {"two daily legs",
+       TwoLegDailyPlan(),
+       34.5f,
+       3,
        "origin=AAAA destination=BBBB departure=54.0000 arrival=57.0000 flight=101 stage=2 cruise=310 vfr=0",
        "origin=BBBB destination=AAAA departure=36.0000 arrival=39.0000 flight=102 stage=0 cruise=310 vfr=0",
        {Default, Default, Whole},
        {Default, Default, Default}},
       // Saturday 23:36: the header area, the entry, the plan with its first 96 legs,
       // leg 256 apart, and for the step back to legs 255 and 256 the legs from 252 on.
-      {"256 weekly legs", long_plan, 167.6f, 5,
+      {"256 weekly legs",
+       long_plan,
+       167.6f,
+       5,
        "origin=L255 destination=L256 departure=167.3438 arrival=167.6719 flight=256 stage=2 cruise=100 vfr=0",
        "origin=L256 destination=L001 departure=0.0000 arrival=0.3281 flight=1 stage=0 cruise=100 vfr=0",
        {Default, Default, Whole, Default, Whole},
@@ -367,12 +373,15 @@ TEST_F(ScheduleReaderTest, ClosesTheFileOnEveryPathAndGivesUpOnAnyShortRead) {
       const std::vector<Outcome>& outcomes = missing == 1 ? c.one_byte_short : c.nothing_read;
       ASSERT_EQ(outcomes.size(), c.reads);
       for (std::size_t fail = 1; fail <= c.reads; ++fail) {
-        SCOPED_TRACE(std::string(c.name) + ": read " + std::to_string(fail) + " short by " + std::to_string(missing));
+        SCOPED_TRACE(std::string(c.name) + ": read " + std::to_string(fail) + " short by " +
+                     std::to_string(missing));
         recorder.Reset();
         recorder.FailRead(fail, missing);
         const std::string got = Describe(ReadScheduleLeg(path.c_str(), c.now, 1, 0, 1.0f));
         const Outcome outcome = outcomes[fail - 1];
-        EXPECT_EQ(got, outcome == Whole ? c.stepped_back : outcome == Default ? kDefaultLine : c.without_step_back);
+        EXPECT_EQ(got, outcome == Whole     ? c.stepped_back
+                       : outcome == Default ? kDefaultLine
+                                            : c.without_step_back);
         EXPECT_EQ(recorder.opens(), 1u);
         EXPECT_EQ(recorder.closes(), 1u);
       }

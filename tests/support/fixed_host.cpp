@@ -99,8 +99,8 @@ std::int32_t GANTREL_STDCALL FixedTraffic::Number(ITrafficInfo* self, ObjectId i
   return 1;
 }
 
-std::int32_t GANTREL_STDCALL FixedTraffic::Text(ITrafficInfo* self, ObjectId id, std::uint32_t variable, char* out,
-                                                std::uint32_t size, std::uint32_t) {
+std::int32_t GANTREL_STDCALL FixedTraffic::Text(ITrafficInfo* self, ObjectId id, std::uint32_t variable,
+                                                char* out, std::uint32_t size, std::uint32_t) {
   FixedTraffic* traffic = Of(self);
   ++traffic->calls_;
   const FixedAircraft* aircraft = traffic->Find(id);
@@ -110,8 +110,8 @@ std::int32_t GANTREL_STDCALL FixedTraffic::Text(ITrafficInfo* self, ObjectId id,
   return 1;
 }
 
-std::int32_t GANTREL_STDCALL FixedTraffic::File(ITrafficInfo* self, ObjectId id, char* out, std::uint32_t size,
-                                                std::int32_t* index) {
+std::int32_t GANTREL_STDCALL FixedTraffic::File(ITrafficInfo* self, ObjectId id, char* out,
+                                                std::uint32_t size, std::int32_t* index) {
   FixedTraffic* traffic = Of(self);
   ++traffic->calls_;
   const FixedAircraft* aircraft = traffic->Find(id);
@@ -159,7 +159,8 @@ void FixedOffsetServer::SetClock(std::int16_t year, std::int16_t day_of_year, st
   Store(kOffsetUtcHour, &hour, sizeof hour);
   Store(kOffsetUtcMinute, &minute, sizeof minute);
   Store(kOffsetUtcMinusLocal, &utc_minus_local_minutes, sizeof utc_minus_local_minutes);
-  const int local = ((hour * 60 + minute - utc_minus_local_minutes) % kMinutesPerDay + kMinutesPerDay) % kMinutesPerDay;
+  const int local =
+      ((hour * 60 + minute - utc_minus_local_minutes) % kMinutesPerDay + kMinutesPerDay) % kMinutesPerDay;
   const auto local_hour = static_cast<std::uint8_t>(local / 60);
   const auto local_minute = static_cast<std::uint8_t>(local % 60);
   Store(kOffsetLocalHour, &local_hour, sizeof local_hour);
