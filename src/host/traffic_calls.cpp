@@ -12,14 +12,6 @@ std::uint32_t GetTrafficObjectsInRadius(double radius_m, std::uint32_t capacity,
   return count <= capacity ? count : 0;
 }
 
-bool GetTrafficNumber(ObjectId id, TrafficVariable variable, TrafficUnit units, std::uint32_t index,
-                      double* out) {
-  ITrafficInfo* traffic = g_host.traffic;
-  if (!traffic) return false;
-  return traffic->operations->GetNumber(traffic, id, g_host.variable_ids[variable],
-                                        g_host.unit_ids[units], out, index) != 0;
-}
-
 bool GetTrafficString(ObjectId id, TrafficVariable variable, char* out, std::uint32_t size,
                       std::uint32_t index) {
   std::memset(out, 0, std::size_t{size} + 1);

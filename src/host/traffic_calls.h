@@ -13,9 +13,15 @@ namespace gantrel {
 // promise) counts as none.
 std::uint32_t GetTrafficObjectsInRadius(double radius_m, std::uint32_t capacity, ObjectId* ids);
 
-// A numeric variable; false when the read fails. *out is left alone on failure.
-bool GetTrafficNumber(ObjectId id, TrafficVariable variable, TrafficUnit units, std::uint32_t index,
-                      double* out);
+// A numeric variable; false when the read fails. *out is left alone on failure. Inline:
+// the status column alone makes forty of these reads on every redraw.
+inline bool GetTrafficNumber(ObjectId id, TrafficVariable variable, TrafficUnit units, std::uint32_t index,
+                             double* out) {
+  ITrafficInfo* traffic = g_host.traffic;
+  if (!traffic) return false;
+  return traffic->operations->GetNumber(traffic, id, g_host.variable_ids[variable], g_host.unit_ids[units], out,
+                                        index) != 0;
+}
 
 // A text variable into out, which holds size + 1 bytes: the host is offered size bytes
 // and the last byte stays NUL, so a text the host leaves unterminated is still read
