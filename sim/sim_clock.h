@@ -5,17 +5,11 @@
 
 #include <cstdint>
 
+#include "host/offset_table.h"
+
 namespace gantrel::sim {
 
 class OffsetServer;
-
-constexpr std::uint32_t kOffsetLocalHour = 0x238;
-constexpr std::uint32_t kOffsetLocalMinute = 0x239;
-constexpr std::uint32_t kOffsetUtcHour = 0x23B;
-constexpr std::uint32_t kOffsetUtcMinute = 0x23C;
-constexpr std::uint32_t kOffsetDayOfYear = 0x23E;
-constexpr std::uint32_t kOffsetYear = 0x240;
-constexpr std::uint32_t kOffsetUtcMinusLocal = 0x246;
 
 constexpr std::int32_t kMinYear = 1;
 constexpr std::int32_t kMaxYear = 9999;

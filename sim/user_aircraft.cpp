@@ -62,7 +62,7 @@ UserAircraftState ReadUserAircraft(const OffsetServer& server) {
   UserAircraftState state{};
   state.latitude_deg = DecodeLatitude(LoadValue<std::int64_t>(server, kOffsetLatitude));
   state.longitude_deg = DecodeLongitude(LoadValue<std::int64_t>(server, kOffsetLongitude));
-  state.altitude_m = DecodeAltitude(LoadValue<std::uint32_t>(server, kOffsetAltitudeMetres),
+  state.altitude_m = DecodeAltitude(LoadValue<std::uint32_t>(server, kOffsetAltitudeWhole),
                                     LoadValue<std::uint32_t>(server, kOffsetAltitudeFraction));
   state.pitch_deg = DecodeSignedAngle(LoadValue<std::uint32_t>(server, kOffsetPitch));
   state.bank_deg = DecodeSignedAngle(LoadValue<std::uint32_t>(server, kOffsetBank));

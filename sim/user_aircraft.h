@@ -6,18 +6,12 @@
 
 #include <cstdint>
 
+#include "host/offset_table.h"
+
 namespace gantrel::sim {
 
 class OffsetServer;
 
-constexpr std::uint32_t kOffsetComActive = 0x34E;
-constexpr std::uint32_t kOffsetLatitude = 0x560;
-constexpr std::uint32_t kOffsetLongitude = 0x568;
-constexpr std::uint32_t kOffsetAltitudeFraction = 0x570;
-constexpr std::uint32_t kOffsetAltitudeMetres = 0x574;
-constexpr std::uint32_t kOffsetPitch = 0x578;
-constexpr std::uint32_t kOffsetBank = 0x57C;
-constexpr std::uint32_t kOffsetHeadingTrue = 0x580;
 constexpr std::uint32_t kUserAircraftEnd = kOffsetHeadingTrue + 4;
 
 // 10 001 750 x 2^32 units per 90 degrees of latitude; 2^64 per circle of longitude;

@@ -6,6 +6,7 @@
 #include "follow/follow_conversions.h"
 #include "host/host_services.h"
 #include "host/offset_link.h"
+#include "host/offset_table.h"
 #include "host/panel_interface.h"
 #include "host/traffic_calls.h"
 
@@ -18,18 +19,8 @@ namespace {
 constexpr std::uint32_t kComFrequencyIndex = 1;
 constexpr std::uint32_t kFollowReadIndex = 0;
 
-constexpr std::uint32_t kOffsetLatitude = 0x560;
-constexpr std::uint32_t kOffsetLongitude = 0x568;
-constexpr std::uint32_t kOffsetAltitudeFraction = 0x570;
-constexpr std::uint32_t kOffsetAltitudeWhole = 0x574;
-constexpr std::uint32_t kOffsetPitch = 0x578;
-constexpr std::uint32_t kOffsetBank = 0x57C;
-constexpr std::uint32_t kOffsetHeading = 0x580;
-constexpr std::uint32_t kOffsetVelocity = 0x3090;
 // The doubles around the velocity, cleared on every step: six before it, five after.
-constexpr std::uint32_t kOffsetClearedBefore = 0x3060;
 constexpr std::uint32_t kClearedBeforeCount = 6;
-constexpr std::uint32_t kOffsetClearedAfter = 0x3098;
 constexpr std::uint32_t kClearedAfterCount = 5;
 constexpr std::uint32_t kDoubleSize = 8;
 
@@ -105,9 +96,9 @@ void WriteFollowStep(const FollowedAircraft& aircraft) {
   QueueWrite(kOffsetAltitudeWhole, sizeof altitude_whole, &altitude_whole, &g_link_result);
   QueueWrite(kOffsetPitch, sizeof pitch, &pitch, &g_link_result);
   QueueWrite(kOffsetBank, sizeof bank, &bank, &g_link_result);
-  QueueWrite(kOffsetHeading, sizeof heading, &heading, &g_link_result);
+  QueueWrite(kOffsetHeadingTrue, sizeof heading, &heading, &g_link_result);
   QueueZeroDoubles(kOffsetClearedBefore, kClearedBeforeCount, &zero);
-  QueueWrite(kOffsetVelocity, sizeof velocity, &velocity, &g_link_result);
+  QueueWrite(kOffsetBodyVelocity, sizeof velocity, &velocity, &g_link_result);
   QueueZeroDoubles(kOffsetClearedAfter, kClearedAfterCount, &zero);
   ProcessRequests(&g_link_result);
 }

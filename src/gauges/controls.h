@@ -9,12 +9,11 @@
 
 #include "board/board.h"
 #include "host/gauge_interface.h"
+#include "host/offset_table.h"
 
 namespace gantrel {
 
 constexpr std::int32_t kMouseHandled = 1;
-constexpr std::uint32_t kOffsetPowerOn = 0x830;
-constexpr std::uint32_t kOffsetComActive = 0x34E;
 // 123.45 MHz in the radio's four BCD digits, set when radio tuning starts.
 constexpr std::uint16_t kRadioTuningStartBcd = 0x2345;
 // The screen line that reads " <-- Back to Gantrel" on the flight information page.

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "host/offset_table.h"
+
 namespace gantrel {
 
 using WeekTime = float;
@@ -30,15 +32,6 @@ struct WeekdayName {
 extern const WeekdayName WeekdayNames[7];
 const char* TwoLetterWeekday(int weekday);
 const char* ThreeLetterWeekday(int weekday);
-
-// Offsets of the simulator's date and time on the offset server.
-constexpr std::uint32_t kOffsetLocalHour = 0x238;
-constexpr std::uint32_t kOffsetLocalMinute = 0x239;
-constexpr std::uint32_t kOffsetUtcHour = 0x23B;
-constexpr std::uint32_t kOffsetUtcMinute = 0x23C;
-constexpr std::uint32_t kOffsetDayOfYear = 0x23E;
-constexpr std::uint32_t kOffsetYear = 0x240;
-constexpr std::uint32_t kOffsetUtcMinusLocal = 0x246;
 
 // The weekday, 0 Sunday to 6 Saturday, of day `day_of_year` (1 = 1 January) of a
 // Gregorian year. Days outside the year count on into the neighbouring years (day 0 is

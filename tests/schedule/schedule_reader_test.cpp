@@ -21,6 +21,7 @@ namespace {
 
 using traffic::AircraftPlan;
 using traffic::LegPlan;
+using traffic::MakeLeg;
 using traffic::PackTimeWord;
 using traffic::RawOverrides;
 using traffic::TrafficPlan;
@@ -44,17 +45,6 @@ std::string Describe(const ScheduleLeg& leg) {
 const std::string kDefaultLine =
     "origin=---- destination=---- departure=0.0000 arrival=0.0000 flight=0 stage=0 cruise=0 vfr=0";
 
-LegPlan Leg(const std::string& destination, std::uint16_t departure_word, std::uint16_t arrival_word,
-            std::uint32_t flight_number, std::uint32_t cruise_level) {
-  LegPlan leg;
-  leg.destination = destination;
-  leg.departure_word = departure_word;
-  leg.arrival_word = arrival_word;
-  leg.flight_number = flight_number;
-  leg.cruise_level = cruise_level;
-  return leg;
-}
-
 // A time word by its units, for weekly times that are not whole minutes.
 std::uint16_t Units(std::uint16_t period_code, std::uint16_t units) {
   return static_cast<std::uint16_t>((period_code << 13) | units);
@@ -72,8 +62,8 @@ AircraftPlan Aircraft(std::vector<LegPlan> legs, bool ifr = true) {
 TrafficPlan TwoLegDailyPlan() {
   TrafficPlan plan;
   plan.aircraft.push_back(
-      Aircraft({Leg("BBBB", PackTimeWord(kDaily, 6.0), PackTimeWord(kDaily, 9.0), 101, 350),
-                Leg("AAAA", PackTimeWord(kDaily, 12.0), PackTimeWord(kDaily, 15.0), 102, 310)}));
+      Aircraft({MakeLeg("BBBB", PackTimeWord(kDaily, 6.0), PackTimeWord(kDaily, 9.0), 101, 350),
+                MakeLeg("AAAA", PackTimeWord(kDaily, 12.0), PackTimeWord(kDaily, 15.0), 102, 310)}));
   return plan;
 }
 
@@ -177,7 +167,7 @@ TEST_F(ScheduleReaderTest, FindsTheLegOfTheMomentInATwoLegDailyPlan) {
 TEST_F(ScheduleReaderTest, GivesTheOneAirportOfAOneLegPlanAsOriginAndDestination) {
   TrafficPlan plan;
   plan.aircraft.push_back(
-      Aircraft({Leg("XX1", PackTimeWord(kDaily, 6.0), PackTimeWord(kDaily, 9.0), 5, 100)}, /*ifr=*/false));
+      Aircraft({MakeLeg("XX1", PackTimeWord(kDaily, 6.0), PackTimeWord(kDaily, 9.0), 5, 100)}, /*ifr=*/false));
   const std::string path = Write(plan);
   const struct {
     float now;
@@ -212,10 +202,10 @@ TEST_F(ScheduleReaderTest, KeepsWeeklyTimesAtTheirPlaceInTheWeek) {
   // to Sunday 00:00 (units 7168 and 0), and a second plan whose leg to BBBB departs
   // Saturday 23:53:50 (units 8187).
   TrafficPlan plan;
-  plan.aircraft.push_back(Aircraft({Leg("BBBB", Units(kWeekly, 1024), Units(kWeekly, 2048), 201, 90),
-                                    Leg("AAAA", Units(kWeekly, 7168), Units(kWeekly, 0), 202, 80)}));
-  plan.aircraft.push_back(Aircraft({Leg("BBBB", Units(kWeekly, 8187), Units(kWeekly, 1024), 301, 70),
-                                    Leg("AAAA", Units(kWeekly, 4096), Units(kWeekly, 5120), 302, 60)}));
+  plan.aircraft.push_back(Aircraft({MakeLeg("BBBB", Units(kWeekly, 1024), Units(kWeekly, 2048), 201, 90),
+                                    MakeLeg("AAAA", Units(kWeekly, 7168), Units(kWeekly, 0), 202, 80)}));
+  plan.aircraft.push_back(Aircraft({MakeLeg("BBBB", Units(kWeekly, 8187), Units(kWeekly, 1024), 301, 70),
+                                    MakeLeg("AAAA", Units(kWeekly, 4096), Units(kWeekly, 5120), 302, 60)}));
   const std::string path = Write(plan);
   const struct {
     const char* name;
@@ -243,7 +233,7 @@ TEST_F(ScheduleReaderTest, FindsEachAircraftByItsIndexCountedFromTheEndWhateverI
   TrafficPlan plan;
   const char* const codes[] = {"KAA1", "KBB2", "KCC3", "KDD4"};
   for (std::uint32_t a = 0; a < 4; ++a) {
-    plan.aircraft.push_back(Aircraft({Leg(codes[a], PackTimeWord(kDaily, 3.0), PackTimeWord(kDaily, 4.5),
+    plan.aircraft.push_back(Aircraft({MakeLeg(codes[a], PackTimeWord(kDaily, 3.0), PackTimeWord(kDaily, 4.5),
                                           traffic::kMaxFlightNumber - a, traffic::kMaxCruiseLevel - a)}));
   }
   const std::string path = Write(plan);
@@ -326,7 +316,7 @@ TEST_F(ScheduleReaderTest, ClosesTheFileOnEveryPathAndGivesUpOnAnyShortRead) {
   for (std::uint16_t k = 0; k < 256; ++k) {
     char code[8];
     std::snprintf(code, sizeof code, "L%03u", static_cast<unsigned>(k + 1));
-    long_legs.push_back(Leg(code, Units(kWeekly, static_cast<std::uint16_t>(32 * k)),
+    long_legs.push_back(MakeLeg(code, Units(kWeekly, static_cast<std::uint16_t>(32 * k)),
                             Units(kWeekly, static_cast<std::uint16_t>(32 * k + 16)), k + 1u, 100));
   }
   TrafficPlan long_plan;
@@ -399,7 +389,7 @@ TEST_F(ScheduleReaderTest, ReadsAtMostNPlusNineItemsForAnyLegCount) {
     SCOPED_TRACE(n);
     std::vector<LegPlan> legs;
     for (std::uint32_t k = 0; k < n; ++k) {
-      legs.push_back(Leg("EG" + std::to_string(k % 100), PackTimeWord(kDaily, 24.0 * k / n),
+      legs.push_back(MakeLeg("EG" + std::to_string(k % 100), PackTimeWord(kDaily, 24.0 * k / n),
                          PackTimeWord(kDaily, 24.0 * k / n + 0.25), k, 100));
     }
     TrafficPlan plan;
@@ -419,9 +409,9 @@ TEST_F(ScheduleReaderTest, ReadsAtMostNPlusNineItemsForAnyLegCount) {
 TEST_F(ScheduleReaderTest, TakesTheFirstWindowInLegOrderWhenDeparturesAreOutOfOrder) {
   TrafficPlan plan;
   plan.aircraft.push_back(
-      Aircraft({Leg("CCC1", PackTimeWord(kDaily, 12.0), PackTimeWord(kDaily, 15.0), 1, 10),
-                Leg("CCC2", PackTimeWord(kDaily, 6.0), PackTimeWord(kDaily, 9.0), 2, 20),
-                Leg("CCC3", PackTimeWord(kDaily, 18.0), PackTimeWord(kDaily, 21.0), 3, 30)}));
+      Aircraft({MakeLeg("CCC1", PackTimeWord(kDaily, 12.0), PackTimeWord(kDaily, 15.0), 1, 10),
+                MakeLeg("CCC2", PackTimeWord(kDaily, 6.0), PackTimeWord(kDaily, 9.0), 2, 20),
+                MakeLeg("CCC3", PackTimeWord(kDaily, 18.0), PackTimeWord(kDaily, 21.0), 3, 30)}));
   const std::string path = Write(plan);
   const struct {
     float now;
@@ -449,7 +439,7 @@ TEST_F(ScheduleReaderTest, GivesARealLegAtEveryTimeForPlansInAnyOrder) {
     std::vector<LegPlan> legs;
     const std::uint32_t n = leg_counts(random);
     for (std::uint32_t k = 0; k < n; ++k) {
-      legs.push_back(Leg("AP" + std::to_string(k), Units(kDaily, static_cast<std::uint16_t>(units(random))),
+      legs.push_back(MakeLeg("AP" + std::to_string(k), Units(kDaily, static_cast<std::uint16_t>(units(random))),
                          Units(kDaily, static_cast<std::uint16_t>(units(random))), k, 0));
     }
     TrafficPlan plan;

@@ -6,6 +6,7 @@
 
 #include "host/host_services.h"
 #include "host/offset_link.h"
+#include "host/offset_table.h"
 #include "platform/host_platform.h"
 
 namespace gantrel::testing {
@@ -14,13 +15,6 @@ namespace {
 constexpr std::uint32_t kUnknownName = 0xFFFFFFFFu;
 constexpr std::uint32_t kServerVersion = 0x19980005;
 constexpr std::uint32_t kServerSimulatorWord = 0xFADE0004;
-constexpr std::uint32_t kOffsetYear = 0x240;
-constexpr std::uint32_t kOffsetDayOfYear = 0x23E;
-constexpr std::uint32_t kOffsetUtcHour = 0x23B;
-constexpr std::uint32_t kOffsetUtcMinute = 0x23C;
-constexpr std::uint32_t kOffsetUtcMinusLocal = 0x246;
-constexpr std::uint32_t kOffsetLocalHour = 0x238;
-constexpr std::uint32_t kOffsetLocalMinute = 0x239;
 constexpr int kMinutesPerDay = 24 * 60;
 
 std::uint32_t LoadWord(const std::uint8_t* at) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace gantrel::testing {
 
@@ -21,5 +22,11 @@ class TempFolder {
  private:
   std::string path_;
 };
+
+// The whole of a file's bytes; empty when it cannot be read.
+std::string ReadFileBytes(const std::string& path);
+
+// The names of the entries of a folder, sorted.
+std::vector<std::string> FileNamesIn(const std::string& folder);
 
 }  // namespace gantrel::testing

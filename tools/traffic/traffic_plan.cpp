@@ -32,6 +32,18 @@ std::string SystemError() { return std::strerror(errno); }
 
 }  // namespace
 
+LegPlan MakeLeg(const std::string& destination, std::uint16_t departure_word, std::uint16_t arrival_word,
+                std::uint32_t flight_number, std::uint32_t cruise_level, bool touch_and_go) {
+  LegPlan leg;
+  leg.destination = destination;
+  leg.departure_word = departure_word;
+  leg.arrival_word = arrival_word;
+  leg.flight_number = flight_number;
+  leg.cruise_level = cruise_level;
+  leg.touch_and_go = touch_and_go;
+  return leg;
+}
+
 std::uint16_t PackTimeWord(std::uint16_t period_code, double hours_into_period) {
   const auto code = static_cast<std::uint16_t>(period_code & 7);
   if (!std::isfinite(hours_into_period)) return static_cast<std::uint16_t>(code << kPeriodCodeShift);

@@ -70,6 +70,10 @@ struct TrafficPlan {
 // outside the period go round it. Codes above 7 keep their low three bits.
 std::uint16_t PackTimeWord(std::uint16_t period_code, double hours_into_period);
 
+// A leg by its fields, for plans built in code (tests, fixtures, benchmarks).
+LegPlan MakeLeg(const std::string& destination, std::uint16_t departure_word, std::uint16_t arrival_word,
+                std::uint32_t flight_number, std::uint32_t cruise_level, bool touch_and_go = false);
+
 // Period code (bits 13-15) and time in units (bits 0-12) of a packed word.
 inline std::uint16_t PeriodCodeOf(std::uint16_t word) {
   return static_cast<std::uint16_t>(word >> kPeriodCodeShift);

@@ -17,22 +17,6 @@
 namespace gantrel::dat {
 namespace {
 
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
-}
-
-std::vector<std::string> FilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 std::string ShellQuoted(const std::string& word) {
   std::string quoted = "'";
   for (const char c : word) {
@@ -60,8 +44,8 @@ class DatCommandTest : public ::testing::Test {
     for (const std::string& argument : arguments) command += " " + ShellQuoted(argument);
     command += " >" + ShellQuoted(output_.File("out")) + " 2>" + ShellQuoted(output_.File("err"));
     const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadWhole(output_.File("out")),
-            ReadWhole(output_.File("err"))};
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testing::ReadFileBytes(output_.File("out")),
+            testing::ReadFileBytes(output_.File("err"))};
   }
 
   void WriteDirectory(const DirectoryData& data) {
@@ -141,18 +125,18 @@ TEST_F(DatCommandTest, BuildThenDumpGivesTheSameRecords) {
       Dat({"dump", "Gantrel.dat", "--airports", "airports-out.csv", "--airlines", "airlines-out.csv"});
   EXPECT_EQ(dump.status, 0);
   EXPECT_EQ(dump.out + dump.err, "");
-  EXPECT_EQ(ReadWhole(folder_.File("airports-out.csv")), airports);
-  EXPECT_EQ(ReadWhole(folder_.File("airlines-out.csv")), airlines);
+  EXPECT_EQ(testing::ReadFileBytes(folder_.File("airports-out.csv")), airports);
+  EXPECT_EQ(testing::ReadFileBytes(folder_.File("airlines-out.csv")), airlines);
 
   const CommandResult rebuild =
       Dat({"build", "--airports", "airports-out.csv", "--airlines", "airlines-out.csv", "-o", "Again.dat"});
   EXPECT_EQ(rebuild.status, 0);
-  EXPECT_EQ(ReadWhole(folder_.File("Again.dat")), ReadWhole(folder_.File("Gantrel.dat")));
+  EXPECT_EQ(testing::ReadFileBytes(folder_.File("Again.dat")), testing::ReadFileBytes(folder_.File("Gantrel.dat")));
 }
 
 TEST_F(DatCommandTest, AFailedBuildNamesEveryProblemAndLeavesTheOldFile) {
   WriteDirectory({{{"BA", "SPEEDBIRD", "British Airways"}}, {}});
-  const std::string old = ReadWhole(folder_.File("Gantrel.dat"));
+  const std::string old = testing::ReadFileBytes(folder_.File("Gantrel.dat"));
   folder_.Write("airports.csv",
                 "icao,iata,city,name\nEGLL,LHR,London,Heathrow\nEGLC,LOND,London,City\negll,XXX,Londres,\n");
   folder_.Write("airlines.csv", "code,atc_name,name\nBA,SPEEDBIRD,British Airways\n");
@@ -164,8 +148,8 @@ TEST_F(DatCommandTest, AFailedBuildNamesEveryProblemAndLeavesTheOldFile) {
             "gantrel-dat: airports.csv:3: iata \"LOND\" is longer than 3 characters\n"
             "gantrel-dat: airports.csv:4: icao \"egll\" is already on line 2\n"
             "gantrel-dat: Gantrel.dat not written\n");
-  EXPECT_EQ(ReadWhole(folder_.File("Gantrel.dat")), old);
-  EXPECT_EQ(FilesIn(folder_.path()),
+  EXPECT_EQ(testing::ReadFileBytes(folder_.File("Gantrel.dat")), old);
+  EXPECT_EQ(testing::FileNamesIn(folder_.path()),
             (std::vector<std::string>{"Gantrel.dat", "airlines.csv", "airports.csv"}));
 }
 
@@ -205,7 +189,7 @@ TEST_F(DatCommandTest, DumpsTheWholeRecordsOfAShortFileAndFails) {
   EXPECT_EQ(
       run.err,
       "gantrel-dat: Gantrel.dat: ends inside its records: 1 of 1 airlines and 1 of 2 airports are whole\n");
-  EXPECT_EQ(ReadWhole(folder_.File("airports.csv")), "icao,iata,city,name,extra\nEGLL,LHR,London,,\n");
+  EXPECT_EQ(testing::ReadFileBytes(folder_.File("airports.csv")), "icao,iata,city,name,extra\nEGLL,LHR,London,,\n");
 }
 
 TEST_F(DatCommandTest, RefusesWhatItCannotDo) {

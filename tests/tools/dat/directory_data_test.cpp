@@ -19,22 +19,6 @@
 namespace gantrel::dat {
 namespace {
 
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
-}
-
-std::vector<std::string> FilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 constexpr char kAirportsHeader[] = "icao,iata,city,name,extra\n";
 constexpr char kAirlinesHeader[] = "code,atc_name,name\n";
 
@@ -327,8 +311,8 @@ TEST(WriteDirectoryFile, WritesTheCountsThenTheRecordsInTheGivenOrder) {
   testing::TempFolder folder;
   std::string error;
   ASSERT_TRUE(WriteDirectoryFile(data, folder.File("Gantrel.dat"), false, &error)) << error;
-  EXPECT_EQ(ReadWhole(folder.File("Gantrel.dat")), expected);
-  EXPECT_EQ(FilesIn(folder.path()), std::vector<std::string>{"Gantrel.dat"});
+  EXPECT_EQ(testing::ReadFileBytes(folder.File("Gantrel.dat")), expected);
+  EXPECT_EQ(testing::FileNamesIn(folder.path()), std::vector<std::string>{"Gantrel.dat"});
 }
 
 TEST(WriteDirectoryFile, WritesNothingWhenAFieldDoesNotFit) {
@@ -360,8 +344,8 @@ TEST(WriteDirectoryFile, WritesNothingWhenAFieldDoesNotFit) {
     std::string error;
     EXPECT_FALSE(WriteDirectoryFile(c.data, folder.File("Gantrel.dat"), false, &error));
     EXPECT_EQ(error, folder.File("Gantrel.dat") + ": " + c.problem);
-    EXPECT_EQ(ReadWhole(folder.File("Gantrel.dat")), "old");
-    EXPECT_EQ(FilesIn(folder.path()), std::vector<std::string>{"Gantrel.dat"});
+    EXPECT_EQ(testing::ReadFileBytes(folder.File("Gantrel.dat")), "old");
+    EXPECT_EQ(testing::FileNamesIn(folder.path()), std::vector<std::string>{"Gantrel.dat"});
   }
 }
 

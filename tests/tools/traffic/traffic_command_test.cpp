@@ -32,11 +32,6 @@ const char* const kTwoLegsListing =
     "  leg 1: BBBB departs 06:00 arrives 09:00 flight 101 FL350\n"
     "  leg 2: AAAA departs 12:00 arrives 15:00 flight 102 FL310\n";
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 struct CommandResult {
   int status;
   std::string out;
@@ -51,8 +46,8 @@ class TrafficCommandTest : public ::testing::Test {
     for (const std::string& argument : arguments) command += " '" + argument + "'";
     command += " >'" + folder_.path() + "/.out' 2>'" + folder_.path() + "/.err'";
     const int raw = std::system(command.c_str());
-    CommandResult run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadAll(folder_.path() + "/.out"),
-                      ReadAll(folder_.path() + "/.err")};
+    CommandResult run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testing::ReadFileBytes(folder_.path() + "/.out"),
+                      testing::ReadFileBytes(folder_.path() + "/.err")};
     std::filesystem::remove(folder_.path() + "/.out");
     std::filesystem::remove(folder_.path() + "/.err");
     return run;
@@ -113,10 +108,10 @@ TEST_F(TrafficCommandTest, CompilesAndWritesTheSameFileAndListsIt) {
       Traffic({"compile", "Flightplans_Two.txt", "--aircraft", "Aircraft_Two.txt", "-o", "a.bgl"}).status, 0);
   EXPECT_EQ(Traffic({"compile", "-o", "b.bgl", "Flightplans_Two.txt"}).status, 0);
   EXPECT_EQ(Traffic({"write", "Flightplans_Two.txt", "c.bgl"}).status, 0);
-  const std::string a = ReadAll(folder_.path() + "/a.bgl");
+  const std::string a = testing::ReadFileBytes(folder_.path() + "/a.bgl");
   EXPECT_FALSE(a.empty());
-  EXPECT_EQ(ReadAll(folder_.path() + "/b.bgl"), a);
-  EXPECT_EQ(ReadAll(folder_.path() + "/c.bgl"), a);
+  EXPECT_EQ(testing::ReadFileBytes(folder_.path() + "/b.bgl"), a);
+  EXPECT_EQ(testing::ReadFileBytes(folder_.path() + "/c.bgl"), a);
   const CommandResult run = Traffic({"list", "a.bgl"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, kTwoLegsListing);
@@ -158,7 +153,7 @@ TEST_F(TrafficCommandTest, WritesNothingWhenAnyLineIsWrong) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, c.messages);
-    EXPECT_EQ(ReadAll(folder_.path() + "/kept.bgl"), "the file that was there before");
+    EXPECT_EQ(testing::ReadFileBytes(folder_.path() + "/kept.bgl"), "the file that was there before");
   }
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {

@@ -11,27 +11,16 @@
 namespace gantrel::traffic {
 namespace {
 
-LegPlan Leg(const std::string& destination, std::uint16_t departure_word, std::uint16_t arrival_word,
-            std::uint32_t flight_number, std::uint32_t cruise_level) {
-  LegPlan leg;
-  leg.destination = destination;
-  leg.departure_word = departure_word;
-  leg.arrival_word = arrival_word;
-  leg.flight_number = flight_number;
-  leg.cruise_level = cruise_level;
-  return leg;
-}
-
 // Three aircraft: two daily legs, one weekly leg, and one daily leg.
 TrafficPlan ThreeAircraft() {
   TrafficPlan plan;
   AircraftPlan first;
-  first.legs = {Leg("EGLL", 0xC800, 0xCC00, 101, 350), Leg("LFPG", 0xD000, 0xD400, 102, 310)};
+  first.legs = {MakeLeg("EGLL", 0xC800, 0xCC00, 101, 350), MakeLeg("LFPG", 0xD000, 0xD400, 102, 310)};
   AircraftPlan second;
   second.ifr = false;
-  second.legs = {Leg("EDDM", 0xF000, 0xF400, 7, 45)};
+  second.legs = {MakeLeg("EDDM", 0xF000, 0xF400, 7, 45)};
   AircraftPlan third;
-  third.legs = {Leg("KJFK", 0xC000, 0xC400, 9, 390)};
+  third.legs = {MakeLeg("KJFK", 0xC000, 0xC400, 9, 390)};
   plan.aircraft = {first, second, third};
   return plan;
 }
@@ -57,8 +46,8 @@ TEST(ListTraffic, ShowsEveryAircraftByIndexWithItsLegs) {
 TEST(ListTraffic, ShowsATimeInAnotherPeriodThanItsPlanWithThatPeriod) {
   TrafficPlan plan;
   AircraftPlan aircraft;
-  aircraft.legs = {Leg("AB", 0xB000, 0xC400, 1, 2), Leg("C\x01", 0xC800, 0xCC00, 3, 4),
-                   Leg("", 0xD000, 0xE000, 5, 6)};
+  aircraft.legs = {MakeLeg("AB", 0xB000, 0xC400, 1, 2), MakeLeg("C\x01", 0xC800, 0xCC00, 3, 4),
+                   MakeLeg("", 0xD000, 0xE000, 5, 6)};
   plan.aircraft = {aircraft};
   std::string listing;
   std::string error;

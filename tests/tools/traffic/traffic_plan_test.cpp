@@ -15,23 +15,6 @@
 namespace gantrel::traffic {
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-LegPlan Leg(const std::string& destination, std::uint16_t departure_word, std::uint16_t arrival_word,
-            std::uint32_t flight_number, std::uint32_t cruise_level, bool touch_and_go = false) {
-  LegPlan leg;
-  leg.destination = destination;
-  leg.departure_word = departure_word;
-  leg.arrival_word = arrival_word;
-  leg.flight_number = flight_number;
-  leg.cruise_level = cruise_level;
-  leg.touch_and_go = touch_and_go;
-  return leg;
-}
-
 TEST(PackTimeWord, PutsTheNearestUnitBelowThePeriodCode) {
   const struct {
     std::uint16_t code;
@@ -65,10 +48,10 @@ TEST(PackTimeWord, PutsTheNearestUnitBelowThePeriodCode) {
 TEST(BuildTrafficBytes, PutsEveryFieldAtItsPlace) {
   TrafficPlan plan;
   AircraftPlan first;
-  first.legs = {Leg("EGLL", 0xC800, 0xCC00, 101, 350)};
+  first.legs = {MakeLeg("EGLL", 0xC800, 0xCC00, 101, 350)};
   AircraftPlan second;
   second.ifr = false;
-  second.legs = {Leg("K1", 0xE123, 0xE456, 16383, 1023, true), Leg("LFPG", 0x0001, 0x1FFF, 0, 0)};
+  second.legs = {MakeLeg("K1", 0xE123, 0xE456, 16383, 1023, true), MakeLeg("LFPG", 0x0001, 0x1FFF, 0, 0)};
   plan.aircraft = {first, second};
 
   std::vector<std::uint8_t> expected(0x150, 0);
@@ -104,7 +87,7 @@ TEST(BuildTrafficBytes, PutsEveryFieldAtItsPlace) {
 TEST(BuildTrafficBytes, PutsTheOverridesInPlaceOfThePlansValues) {
   TrafficPlan plan;
   AircraftPlan aircraft;
-  aircraft.legs = {Leg("EGLL", 0xC800, 0xCC00, 101, 350)};
+  aircraft.legs = {MakeLeg("EGLL", 0xC800, 0xCC00, 101, 350)};
   plan.aircraft = {aircraft, aircraft};
   const std::vector<std::uint8_t> plain = BuildTrafficBytes(plan);
   auto get32 = [](const std::vector<std::uint8_t>& bytes, std::size_t at) {
@@ -143,13 +126,13 @@ TEST(WriteTrafficFile, RefusesFieldsThatDoNotFitAndWritesNothing) {
     LegPlan leg;
     const char* problem;
   } cases[] = {
-      {"long code", Leg("LONDON", 0xC800, 0xCC00, 1, 1),
+      {"long code", MakeLeg("LONDON", 0xC800, 0xCC00, 1, 1),
        "aircraft 2: leg 2: destination \"LONDON\" is not a code of 1 to 4 characters"},
-      {"no code", Leg("", 0xC800, 0xCC00, 1, 1),
+      {"no code", MakeLeg("", 0xC800, 0xCC00, 1, 1),
        "aircraft 2: leg 2: destination \"\" is not a code of 1 to 4 characters"},
-      {"flight number", Leg("EGLL", 0xC800, 0xCC00, 16384, 1),
+      {"flight number", MakeLeg("EGLL", 0xC800, 0xCC00, 16384, 1),
        "aircraft 2: leg 2: flight number 16384 is above 16383"},
-      {"cruise level", Leg("EGLL", 0xC800, 0xCC00, 1, 1024),
+      {"cruise level", MakeLeg("EGLL", 0xC800, 0xCC00, 1, 1024),
        "aircraft 2: leg 2: cruise level 1024 is above 1023"},
   };
   testing::TempFolder folder;
@@ -158,7 +141,7 @@ TEST(WriteTrafficFile, RefusesFieldsThatDoNotFitAndWritesNothing) {
     SCOPED_TRACE(c.name);
     TrafficPlan plan;
     AircraftPlan aircraft;
-    aircraft.legs = {Leg("EGLL", 0xC800, 0xCC00, 1, 1)};
+    aircraft.legs = {MakeLeg("EGLL", 0xC800, 0xCC00, 1, 1)};
     plan.aircraft.push_back(aircraft);
     aircraft.legs.push_back(c.leg);
     plan.aircraft.push_back(aircraft);
@@ -180,14 +163,14 @@ TEST(WriteTrafficFile, ReplacesTheFileWholeAndLeavesNoTemporaryFile) {
   const std::string path = folder.File("traffic.bgl");
   TrafficPlan plan;
   AircraftPlan aircraft;
-  aircraft.legs = {Leg("EGLL", 0xC800, 0xCC00, 101, 350)};
+  aircraft.legs = {MakeLeg("EGLL", 0xC800, 0xCC00, 101, 350)};
   plan.aircraft = {aircraft};
   std::string error;
   ASSERT_TRUE(WriteTrafficFile(plan, path, &error)) << error;
   plan.aircraft.push_back(aircraft);
   ASSERT_TRUE(WriteTrafficFile(plan, path, &error)) << error;
   const std::vector<std::uint8_t> expected = BuildTrafficBytes(plan);
-  EXPECT_EQ(ReadAll(path), std::string(expected.begin(), expected.end()));
+  EXPECT_EQ(testing::ReadFileBytes(path), std::string(expected.begin(), expected.end()));
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
     names.push_back(entry.path().filename().string());
