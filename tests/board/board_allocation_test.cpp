@@ -6,71 +6,17 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "board/board.h"
 #include "host/host_services.h"
 #include "tests/board/board_fixture.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/fixed_host.h"
 
 namespace gantrel::testing {
 namespace {
-
-struct FixedAircraft {
-  ObjectId id;
-  double numbers[kTrafficVariableCount];
-  char flight_number[8];
-  char airline[32];
-  std::int32_t traffic_index;
-};
-
-struct FixedTraffic : ITrafficInfo {
-  FixedAircraft aircraft[4];
-  std::uint32_t count;
-
-  const FixedAircraft* Find(ObjectId id) const {
-    for (std::uint32_t i = 0; i < count; ++i) {
-      if (aircraft[i].id == id) return &aircraft[i];
-    }
-    return nullptr;
-  }
-
-  static FixedTraffic* Of(ITrafficInfo* self) { return static_cast<FixedTraffic*>(self); }
-
-  static std::uint32_t GANTREL_STDCALL Objects(ITrafficInfo* self, double, std::uint32_t capacity,
-                                               ObjectId* ids) {
-    const FixedTraffic* traffic = Of(self);
-    std::uint32_t written = 0;
-    for (; written < traffic->count && written < capacity; ++written)
-      ids[written] = traffic->aircraft[written].id;
-    return written;
-  }
-  static std::int32_t GANTREL_STDCALL Number(ITrafficInfo* self, ObjectId id, std::uint32_t variable,
-                                             std::uint32_t, double* out, std::uint32_t) {
-    const FixedAircraft* aircraft = Of(self)->Find(id);
-    if (!aircraft || variable >= kTrafficVariableCount) return 0;
-    *out = aircraft->numbers[variable];
-    return 1;
-  }
-  static std::int32_t GANTREL_STDCALL Text(ITrafficInfo* self, ObjectId id, std::uint32_t variable, char* out,
-                                           std::uint32_t size, std::uint32_t) {
-    const FixedAircraft* aircraft = Of(self)->Find(id);
-    if (!aircraft || size == 0) return 0;
-    const char* text = variable == VariableAtcFlightNumber ? aircraft->flight_number
-                       : variable == VariableAtcAirline    ? aircraft->airline
-                                                           : "";
-    std::snprintf(out, size, "%s", text);
-    return 1;
-  }
-  static std::int32_t GANTREL_STDCALL File(ITrafficInfo* self, ObjectId id, char* out, std::uint32_t size,
-                                           std::int32_t* index) {
-    const FixedAircraft* aircraft = Of(self)->Find(id);
-    if (!aircraft || size == 0) return 0;
-    std::snprintf(out, size, "%s", kTrafficName);
-    *index = aircraft->traffic_index;
-    return 1;
-  }
-};
 
 class BoardAllocationTest : public BoardTest {
  protected:
@@ -82,41 +28,30 @@ class BoardAllocationTest : public BoardTest {
     UseTraffic(plan);
     SetMondayClock(11, 50);
 
-    static const TrafficInfoOperations operations = [] {
-      TrafficInfoOperations table{};
-      table.GetObjectsInRadius = &FixedTraffic::Objects;
-      table.GetNumber = &FixedTraffic::Number;
-      table.GetString = &FixedTraffic::Text;
-      table.GetTrafficFile = &FixedTraffic::File;
-      return table;
-    }();
-    std::memset(&fixed_, 0, sizeof fixed_);
-    fixed_.operations = &operations;
     // Taxiing out, lit at the stand, high up, and dark at the stand.
-    Put(0, 1, 1, 1.0, 0.0, 1.0, "102", "Lufthansa");
-    Put(1, 2, 2, 0.0, 0.0, 1.0, "", "");
-    Put(2, 3, 1, 1.0, 9000.0, 1.0, "102", "Speedbird");
-    Put(3, 4, 2, 0.0, 0.0, 0.0, "", "Nobody");
-    fixed_.count = 4;
-    g_host.traffic = &fixed_;
-    for (std::uint32_t i = 0; i < kTrafficVariableCount; ++i) g_host.variable_ids[i] = i;
+    fixed_ = std::make_unique<FixedTraffic>();
+    Put(1, 1, 1.0, 0.0, 1.0, "102", "Lufthansa");
+    Put(2, 2, 0.0, 0.0, 1.0, "", "");
+    Put(3, 1, 1.0, 9000.0, 1.0, "102", "Speedbird");
+    Put(4, 2, 0.0, 0.0, 0.0, "", "Nobody");
+    InstallFixedTraffic(fixed_.get());
   }
 
-  void Put(std::uint32_t slot, ObjectId id, std::int32_t traffic_index, double engine, double height_m,
-           double navlight, const char* flight_number, const char* airline) {
-    FixedAircraft& aircraft = fixed_.aircraft[slot];
-    aircraft.id = id;
+  void Put(ObjectId id, std::int32_t traffic_index, double engine, double height_m, double navlight,
+           const char* flight_number, const char* airline) {
+    FixedAircraft& aircraft = *fixed_->Add(id);
     aircraft.traffic_index = traffic_index;
+    std::snprintf(aircraft.traffic_file, sizeof aircraft.traffic_file, "%s", kTrafficName);
     aircraft.numbers[VariableEngCombustion] = engine;
     aircraft.numbers[VariablePlaneAltAboveGround] = height_m;
     aircraft.numbers[VariableLightNav] = navlight;
     aircraft.numbers[VariableSimOnGround] = height_m == 0.0 ? 1.0 : 0.0;
     aircraft.numbers[VariableIndicatedAltitude] = height_m * 3.28084;
-    std::snprintf(aircraft.flight_number, sizeof aircraft.flight_number, "%s", flight_number);
-    std::snprintf(aircraft.airline, sizeof aircraft.airline, "%s", airline);
+    std::snprintf(aircraft.texts[VariableAtcFlightNumber], kFixedTextSize, "%s", flight_number);
+    std::snprintf(aircraft.texts[VariableAtcAirline], kFixedTextSize, "%s", airline);
   }
 
-  FixedTraffic fixed_;
+  std::unique_ptr<FixedTraffic> fixed_;
 };
 
 TEST_F(BoardAllocationTest, TheCounterSeesNewAndMalloc) {

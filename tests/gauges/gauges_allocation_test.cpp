@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "board/board.h"
 #include "follow/follow.h"
@@ -13,68 +14,12 @@
 #include "host/offset_link.h"
 #include "platform/standin_os.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/fixed_host.h"
 
 namespace gantrel {
 namespace {
 
 constexpr ObjectId kFollowed = 7;
-
-// A server window that carries each block out in place and keeps nothing: it answers
-// the link's identity reads, gives zeros for every other read and counts the writes.
-struct QuietServer {
-  std::uint32_t blocks = 0;
-  std::uint32_t writes = 0;
-
-  static std::intptr_t Procedure(void* context, std::uint32_t message, std::uintptr_t, std::intptr_t lparam) {
-    if (message != kServerMessage) return 0;
-    auto* self = static_cast<QuietServer*>(context);
-    auto* block = reinterpret_cast<std::uint8_t*>(lparam);
-    ++self->blocks;
-    std::uint32_t position = 0;
-    for (;;) {
-      std::uint32_t kind, offset, size;
-      std::memcpy(&kind, block + position, 4);
-      if (kind != kRecordRead && kind != kRecordWrite) break;
-      std::memcpy(&offset, block + position + 4, 4);
-      std::memcpy(&size, block + position + 8, 4);
-      if (kind == kRecordWrite) {
-        ++self->writes;
-        position += kWriteHeaderSize + size;
-        continue;
-      }
-      std::uint8_t* data = block + position + kReadHeaderSize;
-      std::memset(data, 0, size);
-      const std::uint32_t version = kServerMinVersion;
-      const std::uint32_t simulator_word = kSimulatorMark << 16;
-      if (offset == kOffsetServerVersion && size == 4) std::memcpy(data, &version, 4);
-      if (offset == kOffsetSimulatorWord && size == 4) std::memcpy(data, &simulator_word, 4);
-      position += kReadHeaderSize + size;
-    }
-    return 1;
-  }
-};
-
-// One AI aircraft whose every number reads the same and whose texts cannot be read.
-struct FixedTraffic : ITrafficInfo {
-  static std::uint32_t GANTREL_STDCALL Objects(ITrafficInfo*, double, std::uint32_t capacity, ObjectId* ids) {
-    if (capacity == 0) return 0;
-    ids[0] = kFollowed;
-    return 1;
-  }
-  static std::int32_t GANTREL_STDCALL Number(ITrafficInfo*, ObjectId id, std::uint32_t variable,
-                                             std::uint32_t, double* out, std::uint32_t) {
-    if (id != kFollowed) return 0;
-    *out = variable == VariableComActiveFrequency ? 123450000.0 : 5.0;
-    return 1;
-  }
-  static std::int32_t GANTREL_STDCALL Text(ITrafficInfo*, ObjectId, std::uint32_t, char*, std::uint32_t,
-                                           std::uint32_t) {
-    return 0;
-  }
-  static std::int32_t GANTREL_STDCALL File(ITrafficInfo*, ObjectId, char*, std::uint32_t, std::int32_t*) {
-    return 0;
-  }
-};
 
 std::uint32_t g_key_events = 0;
 
@@ -83,30 +28,28 @@ void GANTREL_STDCALL CountKeyEvent(std::uint32_t, std::uint32_t) { ++g_key_event
 TEST(GaugesAllocationTest, HandlersTicksAndFollowFramesAllocateNothing) {
   standin::Reset();
   CloseLink();
-  QuietServer server;
-  WindowHandle window = standin::CreateWindow(kServerWindowClass, QuietServer::Procedure, &server);
-  ASSERT_NE(window, nullptr);
+  testing::FixedOffsetServer server;
+  ASSERT_TRUE(server.Attach());
   ASSERT_TRUE(OpenLink(0, &g_link_result, g_request_block, kRequestBlockSize));
 
-  static const TrafficInfoOperations operations = [] {
-    TrafficInfoOperations table{};
-    table.GetObjectsInRadius = &FixedTraffic::Objects;
-    table.GetNumber = &FixedTraffic::Number;
-    table.GetString = &FixedTraffic::Text;
-    table.GetTrafficFile = &FixedTraffic::File;
-    return table;
-  }();
-  FixedTraffic traffic;
-  traffic.operations = &operations;
-  g_host.traffic = &traffic;
-  for (std::uint32_t i = 0; i < kTrafficVariableCount; ++i) g_host.variable_ids[i] = i;
+  // One AI aircraft whose every number reads the same and whose texts cannot be read.
+  auto traffic = std::make_unique<testing::FixedTraffic>();
+  testing::FixedAircraft& followed = *traffic->Add(kFollowed);
+  for (double& number : followed.numbers) number = 5.0;
+  followed.numbers[VariableComActiveFrequency] = 123450000.0;
+  for (TrafficVariable text : {VariableAtcId, VariableAtcAirline, VariableAtcFlightNumber, VariableAtcModel,
+                               VariableAtcType}) {
+    followed.failing_variables |= 1u << text;
+  }
+  followed.traffic_file_fails = true;
+  testing::InstallFixedTraffic(traffic.get());
   PanelFunctionTable panels{};
   panels.SendKeyEvent = CountKeyEvent;
   ImportTable.panels.pointer = &panels;
   g_board_state = BoardState{};
   g_last_com_bcd = 0;
   g_key_events = 0;
-  const std::uint32_t writes_before = server.writes;
+  const std::uint64_t writes_before = server.writes_served();
 
   testing::AllocationWatch watch;
   OnPowerButton(nullptr, 0);
@@ -137,7 +80,7 @@ TEST(GaugesAllocationTest, HandlersTicksAndFollowFramesAllocateNothing) {
   EXPECT_EQ(allocations, 0u);
   // What ran: the power-on write, the radio's start and three follow steps; both power
   // key events, the radio's frequency, service 17 and power off.
-  EXPECT_EQ(server.writes - writes_before, 1u + 1u + 3u * 19u);
+  EXPECT_EQ(server.writes_served() - writes_before, 1u + 1u + 3u * 19u);
   EXPECT_EQ(g_key_events, 2u + 1u + 1u + 1u);
   EXPECT_FALSE(g_board_state.refresh_pending);
 
@@ -146,7 +89,6 @@ TEST(GaugesAllocationTest, HandlersTicksAndFollowFramesAllocateNothing) {
   g_host = HostHandles{};
   ImportTable.panels.pointer = nullptr;
   CloseLink();
-  standin::DestroyWindow(window);
 }
 
 }  // namespace
