@@ -2,8 +2,6 @@
 // entries, and writing the file so that a failed write never leaves a broken one.
 #include "tools/dat/directory_data.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -158,44 +156,6 @@ bool ReadDirectoryFile(const std::string& path, DirectoryData* data, std::string
   const bool decoded = DecodeDirectory(contents.str(), data, &problem);
   if (!problem.empty()) *error = path + ": " + problem;
   return decoded;
-}
-
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error) {
-  std::string temporary = path + ".XXXXXX";
-  const int descriptor = mkstemp(temporary.data());
-  if (descriptor < 0) {
-    *error = path + ": cannot create a temporary file beside it: " + std::strerror(errno);
-    return false;
-  }
-  // mkstemp makes the file private; the result should have the permissions of any new file.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(descriptor, static_cast<mode_t>(0666 & ~mask));
-
-  int failure = 0;
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t got = write(descriptor, bytes.data() + written, bytes.size() - written);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      failure = got < 0 ? errno : EIO;
-      break;
-    }
-    written += static_cast<std::size_t>(got);
-  }
-  if (failure == 0 && fsync(descriptor) != 0) failure = errno;
-  if (close(descriptor) != 0 && failure == 0) failure = errno;
-  if (failure != 0) {
-    *error = path + ": cannot write: " + std::strerror(failure);
-    unlink(temporary.c_str());
-    return false;
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    *error = path + ": cannot replace: " + std::strerror(errno);
-    unlink(temporary.c_str());
-    return false;
-  }
-  return true;
 }
 
 }  // namespace gantrel::dat

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/files/atomic_file.h"
+
 namespace gantrel::dat {
 
 // Texts are Windows-1252 bytes.
@@ -68,8 +70,7 @@ bool ReadDirectoryCsv(const std::string& airports_csv, const std::string& airlin
 std::string AirportsCsv(const DirectoryData& data);
 std::string AirlinesCsv(const DirectoryData& data);
 
-// Writes bytes to path through a temporary file beside it and a rename, so that the file
-// at path is either the old one or the whole new one. False with "PATH: problem" in *error.
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error);
+// Whole-file writes through a temporary file and a rename (tools/files/atomic_file.h).
+using files::WriteFileAtomically;
 
 }  // namespace gantrel::dat

@@ -2,15 +2,12 @@
 // write through a temporary file.
 #include "tools/traffic/traffic_plan.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+
+#include "tools/files/atomic_file.h"
 
 namespace gantrel::traffic {
 namespace {
@@ -27,8 +24,6 @@ void Put32(std::vector<std::uint8_t>* bytes, std::size_t at, std::uint32_t value
 std::uint64_t RecordSize(const AircraftPlan& aircraft) {
   return kPlanHeaderSize + std::uint64_t{kLegRecordSize} * aircraft.legs.size();
 }
-
-std::string SystemError() { return std::strerror(errno); }
 
 }  // namespace
 
@@ -147,41 +142,7 @@ std::vector<std::uint8_t> BuildTrafficBytes(const TrafficPlan& plan, const RawOv
 }
 
 bool WriteFileBytes(const std::vector<std::uint8_t>& bytes, const std::string& path, std::string* error) {
-  std::string temporary = path + ".XXXXXX";
-  const int descriptor = mkstemp(temporary.data());
-  if (descriptor < 0) {
-    *error = path + ": cannot create a temporary file beside it: " + SystemError();
-    return false;
-  }
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t got = write(descriptor, bytes.data() + written, bytes.size() - written);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      *error = path + ": cannot write: " + SystemError();
-      close(descriptor);
-      unlink(temporary.c_str());
-      return false;
-    }
-    written += static_cast<std::size_t>(got);
-  }
-#ifndef _WIN32
-  // mkstemp makes the file private to its owner; a traffic file is an ordinary file.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(descriptor, 0666 & ~mask);
-#endif
-  if (close(descriptor) != 0) {
-    *error = path + ": cannot write: " + SystemError();
-    unlink(temporary.c_str());
-    return false;
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    *error = path + ": cannot replace: " + SystemError();
-    unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  return files::WriteFileAtomically(path, bytes.data(), bytes.size(), error);
 }
 
 bool WriteTrafficFile(const TrafficPlan& plan, const std::string& path, std::string* error) {
