@@ -1,8 +1,14 @@
-"""Which OpenFlights airlines the directory keeps and how each becomes a CSV row: active
-airlines with a radio callsign (the "ATC AIRLINE" text the simulator reports, trimmed and
+"""Which OpenFlights airlines the directory keeps and how each becomes a CSV row: airlines
+with a radio callsign (the "ATC AIRLINE" text the simulator reports, trimmed and
 upper-cased) and a two-character airline code, shifted records mended, and one airline
-kept for each callsign and each code."""
+kept for each callsign.
 
+Airlines that no longer fly are kept too: the simulator's traffic packages model the
+airlines of their own years, Swissair and Continental among them. Two airlines may share
+a code, as airlines of different years often do, since the gauge looks an airline up by
+its callsign alone."""
+
+import collections
 import re
 
 from report import Report
@@ -38,7 +44,6 @@ def new_report(source):
     events += [("missing " + field, "%s missing (\\N, empty or -)" % field)
                for field in _CENSUS_FIELDS]
     events += [
-        ("inactive", "dropped: not active"),
         ("shift fixed", "shifted records fixed: callsign taken back from the country field"),
         ("shift fixed from table", "shifted records fixed: lost callsign restored from the converter's table"),
         ("shift dropped", "dropped: shifted record whose callsign is lost"),
@@ -47,7 +52,6 @@ def new_report(source):
         ("no code", "dropped: no airline code"),
         ("bad code", "dropped: airline code not two letters or digits"),
         ("duplicate callsign", "dropped: callsign already taken by a preferred airline"),
-        ("duplicate code", "dropped: airline code already taken by a preferred airline"),
         ("callsign normalised", "callsigns trimmed or upper-cased"),
         ("codes normalised", "airline codes trimmed or upper-cased"),
         ("bad icao", "ICAO codes not three letters, taken as missing"),
@@ -59,6 +63,8 @@ def new_report(source):
         ("abbreviated name", "names shortened by abbreviation"),
         ("cut name", "names cut at 32 characters"),
         ("written", "airlines written"),
+        ("inactive", "of them marked not active"),
+        ("shared code", "of them sharing their airline code with another"),
     ]
     return Report("airlines from %s" % source, events)
 
@@ -91,9 +97,11 @@ def _mend_shift(record, report):
 
 
 def _preference(candidate):
-    """Sort key of the settling rule: passenger airlines before cargo airlines, those with
-    an ICAO code before those without, then the older OpenFlights record."""
-    return (candidate["cargo"], not candidate["has_icao"], candidate["id"])
+    """Sort key of the settling rule: an airline that still flies before one that does
+    not (the callsign has passed to it), passenger airlines before cargo airlines, those
+    with an ICAO code before those without, then the older OpenFlights record."""
+    return (not candidate["active"], candidate["cargo"], not candidate["has_icao"],
+            candidate["id"])
 
 
 def select_airlines(records, report):
@@ -106,9 +114,7 @@ def select_airlines(records, report):
             if is_missing(record.get(field)):
                 report.count("missing " + field)
         active = record.get("active")
-        if not isinstance(active, str) or active.strip().upper() != "Y":
-            report.count("inactive")
-            continue
+        active = isinstance(active, str) and active.strip().upper() == "Y"
         raw_callsign = record.get("callsign")
         if is_missing(raw_callsign):
             report.count("no callsign")
@@ -152,22 +158,22 @@ def select_airlines(records, report):
             "name": name,
             "has_icao": has_icao,
             "cargo": bool(_CARGO.search(name) or _CARGO.search(callsign)),
+            "active": active,
             "id": record_id(record),
         })
 
     kept = []
     callsigns_taken = set()
-    codes_taken = set()
     for candidate in sorted(candidates, key=_preference):
         if candidate["callsign"] in callsigns_taken:
             report.count("duplicate callsign")
             continue
-        if candidate["code"] in codes_taken:
-            report.count("duplicate code")
-            continue
         callsigns_taken.add(candidate["callsign"])
-        codes_taken.add(candidate["code"])
         kept.append(candidate)
+        if not candidate["active"]:
+            report.count("inactive")
+    airlines_by_code = collections.Counter(candidate["code"] for candidate in kept)
+    report.count("shared code", sum(n for n in airlines_by_code.values() if n > 1))
 
     rows = []
     # The gauge compares the single-byte texts with only A to Z folded to lower case.

@@ -93,6 +93,15 @@ AIRLINE_RECORDS = [
             "United States", "Y"),
     airline(20, "\\N", "ZZ", "ZZZ", "ZULU AIR", "Chile", "Y"),
     airline(21, "Łódź Air", "LZ", "LDZ", "LODZ", "Poland", "Y"),
+    # Airlines that no longer fly, as the simulator's traffic of their years has them;
+    # two of them once held the same code.
+    airline(22, "Swissair", "SR", "SWR", "Swissair", "Switzerland", "N"),
+    airline(23, "Air Bourbon", "ZB", "BUB", "BOURBON", "Reunion", "N"),
+    airline(24, "Monarch Airlines", "ZB", "MON", "MONARCH", "United Kingdom", "N"),
+    # A callsign that passed to an airline that still flies: the older record, with an
+    # ICAO code, gives way to the active one without.
+    airline(25, "Sunwing Airlines", "WG", "SWG", "SUNWING", "Canada", "N"),
+    airline(26, "Sunwing", "WG", "\\N", "SUNWING", "Canada", "Y"),
 ]
 
 EXPECTED_AIRPORTS_CSV = """\
@@ -108,15 +117,22 @@ ZLXY,XIY,Xi'an,Xi'an Xianyang Intl Airport,China,34.447102,108.751999,1572
 
 EXPECTED_AIRLINES_CSV = """\
 code,atc_name,name
+K5,ABAN,Aban Air
 E9,AFRICOMPANY,Compagnie Africaine d'Aviation
 AS,ALASKA,Alaska Airlines
 AV,AVIANCA,Avianca
+ZB,BOURBON,Air Bourbon
 E1,EASTERN ATLANTIC,Eastern Atlantic Virtual
 GG,GREEN BIRD,Air Guyane
 LZ,LODZ,Lódz Air
 LH,LUFTHANSA,Lufthansa
+LH,LUFTHANSA CARGO,Lufthansa Cargo
+ZB,MONARCH,Monarch Airlines
 OM,MONGOL AIR,Mongolian Intl Air Lines
+OA,OLDAIR,Old Air
 BA,SPEEDBIRD,British Airways
+WG,SUNWING,Sunwing
+SR,SWISSAIR,Swissair
 VS,VIRGIN,Virgin Atlantic Airways
 ZZ,ZULU AIR,Zulu Air
 """
@@ -155,14 +171,13 @@ airports from airports.tgz package/dist/airports.json
        0  countries cut at their field
        7  airports written
 airlines from airlines.tgz package/airlines.json
-      21  records read
+      26  records read
        1  name missing (\\N, empty or -)
        1  iata missing (\\N, empty or -)
-       1  icao missing (\\N, empty or -)
+       2  icao missing (\\N, empty or -)
        2  callsign missing (\\N, empty or -)
        0  country missing (\\N, empty or -)
        0  active missing (\\N, empty or -)
-       2  dropped: not active
        1  shifted records fixed: callsign taken back from the country field
        1  shifted records fixed: lost callsign restored from the converter's table
        1  dropped: shifted record whose callsign is lost
@@ -170,9 +185,8 @@ airlines from airlines.tgz package/airlines.json
        0  dropped: callsign longer than its field
        1  dropped: no airline code
        1  dropped: airline code not two letters or digits
-       2  dropped: callsign already taken by a preferred airline
-       1  dropped: airline code already taken by a preferred airline
-       2  callsigns trimmed or upper-cased
+       3  dropped: callsign already taken by a preferred airline
+       3  callsigns trimmed or upper-cased
        0  airline codes trimmed or upper-cased
        1  ICAO codes not three letters, taken as missing
        1  name missing, the callsign used
@@ -182,7 +196,9 @@ airlines from airlines.tgz package/airlines.json
        0  texts with characters dropped that Windows-1252 cannot show
        1  names shortened by abbreviation
        1  names cut at 32 characters
-      11  airlines written
+      18  airlines written
+       5  of them marked not active
+       4  of them sharing their airline code with another
 """
 
 

@@ -18,10 +18,22 @@ AIRLINE_CASES = [
      "code=AS name=Alaska Airlines"),
     ("a callsign taken back from the country field, its name cut", "AVIANCA",
      "code=AV name=Avianca - Aerovias Nacionales"),
-    ("the passenger airline keeps a shared code", "LUFTHANSA", "code=LH name=Lufthansa"),
-    ("the cargo airline of a shared code is left out", "LUFTHANSA CARGO", "code=-- name="),
+    ("two airlines share a code: the passenger airline", "LUFTHANSA", "code=LH name=Lufthansa"),
+    ("two airlines share a code: the cargo airline", "LUFTHANSA CARGO",
+     "code=LH name=Lufthansa Cargo"),
     ("of one callsign the older record stays", "VIRGIN",
      "code=VS name=Virgin Atlantic Airways"),
+    ("of one callsign the active airline stays, not the older one that no longer flies",
+     "MANDARIN", "code=AE name=Mandarin Airlines"),
+    # Airlines that no longer fly but fill the AI traffic of the simulator's years.
+    ("Swissair, of the era", "SWISSAIR", "code=SR name=Swissair"),
+    ("Swiss, today's airline of Switzerland, beside it", "SWISS",
+     "code=LX name=Swiss International Air Lines"),
+    ("LTU, of the era", "LTU", "code=LT name=LTU International"),
+    ("Monarch, of the era, whose code an older airline also held", "MONARCH",
+     "code=ZB name=Monarch Airlines"),
+    ("Air Bourbon, the older airline of that code", "BOURBON", "code=ZB name=Air Bourbon"),
+    ("Continental, of the era", "CONTINENTAL", "code=CO name=Continental Airlines"),
 ]
 
 AIRPORT_CASES = [
