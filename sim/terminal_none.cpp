@@ -12,6 +12,7 @@ class NoTerminal : public Terminal {
   }
   void Leave() override {}
   int ReadKey(int) override { return KeyNone; }
+  bool Size(TerminalSize*) override { return false; }
   void Write(const std::string&) override {}
 };
 

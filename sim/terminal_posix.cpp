@@ -1,9 +1,11 @@
 // The terminal on POSIX systems: termios without canonical input and echo, the
 // alternate screen and a hidden cursor. The terminal's settings are kept where a signal
 // handler can reach them, so an interrupt, a termination or a crash gives it back too
-// before the signal takes its usual course.
+// before the signal takes its usual course. A change of size comes as SIGWINCH, which
+// also cuts short the wait for a key.
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,17 +14,19 @@
 #include <cstring>
 
 #include "sim/terminal.h"
+#include "sim/terminal_keys.h"
 
 namespace gantrel::sim {
 namespace {
 
 constexpr char kEnterScreen[] = "\x1b[?1049h\x1b[?25l\x1b[2J";
 constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
-constexpr int kEscapeWaitMs = 30;
-constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                   SIGBUS, SIGFPE,  SIGILL, SIGABRT};
 
 struct termios g_saved;
 volatile sig_atomic_t g_entered = 0;
+volatile sig_atomic_t g_resized = 0;
 
 void WriteAll(const char* text, std::size_t size) {
   while (size > 0) {
@@ -50,8 +54,17 @@ void OnSignal(int signal_number) {
   raise(signal_number);
 }
 
+void OnResize(int) { g_resized = 1; }
+
+bool TakeResize() {
+  if (!g_resized) return false;
+  g_resized = 0;
+  return true;
+}
+
 class PosixTerminal : public Terminal {
  public:
+  PosixTerminal() : keys_(ReadByte) {}
   ~PosixTerminal() override { Leave(); }
 
   bool Enter(std::string* error) override {
@@ -68,6 +81,10 @@ class PosixTerminal : public Terminal {
     std::memset(&handler, 0, sizeof handler);
     handler.sa_handler = OnSignal;
     for (const int signal_number : kHandledSignals) sigaction(signal_number, &handler, nullptr);
+    struct sigaction resize;
+    std::memset(&resize, 0, sizeof resize);
+    resize.sa_handler = OnResize;
+    sigaction(SIGWINCH, &resize, nullptr);
     std::atexit(Restore);
     if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) {
       *error = std::string("cannot set up the terminal: ") + std::strerror(errno);
@@ -81,33 +98,32 @@ class PosixTerminal : public Terminal {
   void Leave() override { Restore(); }
 
   int ReadKey(int timeout_ms) override {
-    const int first = ReadByte(timeout_ms);
-    if (first == '\r' || first == '\n') return KeyEnter;
-    if (first != 0x1b) return first;
-    if (ReadByte(kEscapeWaitMs) != '[') return 0x1b;
-    const int code = ReadByte(kEscapeWaitMs);
-    switch (code) {
-      case 'A': return KeyUp;
-      case 'B': return KeyDown;
-      case 'C': return KeyRight;
-      case 'D': return KeyLeft;
-      case '5':
-      case '6':
-        if (ReadByte(kEscapeWaitMs) != '~') return KeyNone;
-        return code == '5' ? KeyPageUp : KeyPageDown;
-      default: return KeyNone;
-    }
+    if (TakeResize()) return KeyResize;
+    const int key = keys_.Next(timeout_ms);
+    if (key == KeyNone && TakeResize()) return KeyResize;
+    return key;
+  }
+
+  bool Size(TerminalSize* size) override {
+    struct winsize window;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) != 0 || window.ws_col == 0 || window.ws_row == 0)
+      return false;
+    *size = {window.ws_col, window.ws_row};
+    return true;
   }
 
   void Write(const std::string& text) override { WriteAll(text.data(), text.size()); }
 
  private:
+  // A signal ends the wait with no byte: a resize is then told at once.
   static int ReadByte(int timeout_ms) {
     struct pollfd input = {STDIN_FILENO, POLLIN, 0};
     if (poll(&input, 1, timeout_ms) <= 0) return KeyNone;
     unsigned char byte = 0;
     return read(STDIN_FILENO, &byte, 1) == 1 ? static_cast<int>(byte) : static_cast<int>(KeyNone);
   }
+
+  KeyDecoder keys_;
 };
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "sim/builtin_scenario.h"
-#include "sim/terminal.h"
 #include "sim/traffic_model.h"
 #include "tools/dat/windows1252.h"
 
@@ -21,6 +20,15 @@ constexpr int kLineAreaX = 10;
 constexpr int kArrowAreaX = 425;
 constexpr int kClockWidth = 19;
 constexpr int kBoardWidth = 62;
+constexpr int kBackLine = 9;
+constexpr int kFlightInfoRuleLength = 60;
+constexpr double kMetresPerFoot = 0.3048;
+constexpr std::size_t kCoordinateWidth = 13;
+
+constexpr char kFlightInfoTitle[] = "Flight information";
+constexpr char kClearScreen[] = "\x1b[2J";
+constexpr char kFollowLabel[] = "Follow aircraft";
+constexpr char kRadioFollowLabel[] = "COM Follow aircraft";
 
 struct Rgb {
   int red, green, blue;
@@ -53,6 +61,11 @@ std::size_t Characters(const std::string& utf8) {
   return count;
 }
 
+std::string PaddedUtf8(const std::string& utf8, std::size_t width) {
+  const std::size_t length = Characters(utf8);
+  return length >= width ? utf8 : utf8 + std::string(width - length, ' ');
+}
+
 // The module's texts are Windows-1252, the terminal's UTF-8; the columns are counted in
 // characters.
 std::string Padded(const std::string& text, std::size_t width) {
@@ -75,35 +88,95 @@ int Picture(double value, int last) {
 // A lamp and its label on the grey face of a control strip: a full disc when it is
 // lit bright, an open one when it is dark or off, so the state reads without colour too.
 std::string Lamp(Rgb colour, bool lit, const std::string& label) {
-  return Colours(colour, kFace) + (lit ? "\xe2\x97\x8f" : "\xe2\x97\x8b") + Colours(kLettering, kFace) + " " + label + " ";
+  return Colours(colour, kFace) + (lit ? "\xe2\x97\x8f" : "\xe2\x97\x8b") + Colours(kLettering, kFace) + " " +
+         label + " ";
 }
 
 std::string Text(const std::vector<BoardText>& texts, std::size_t index) {
   return index < texts.size() ? texts[index].text : std::string();
 }
 
+std::string TrimmedRight(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// "%c%.f* %.2f'" with the degree sign, as the flight information page writes an
+// aircraft's position, so that the user's can be set beside it.
+std::string Coordinate(double degrees, char positive, char negative) {
+  const char hemisphere = degrees >= 0.0 ? positive : negative;
+  const double magnitude = std::fabs(degrees);
+  const double whole = std::floor(magnitude);
+  char text[48];
+  std::snprintf(text, sizeof text, "%c%.f\xc2\xb0 %.2f'", hemisphere, whole, (magnitude - whole) * 60.0);
+  return text;
+}
+
+std::string TooSmallNote(TerminalSize terminal, TerminalSize needed) {
+  char note[200];
+  std::snprintf(note, sizeof note,
+                "\x1b[H\x1b[0m The panel needs a terminal of %d by %d; this one is %d by %d.\x1b[K\n"
+                " Make it larger, or press q to quit.\x1b[K\x1b[J",
+                needed.columns, needed.rows, terminal.columns, terminal.rows);
+  return note;
+}
 
 }  // namespace
 
-const char kKeyHelp[] =
-    "p power  a/d/i/o mode  -/+ range  f follow  t title  0-9 pick line  "
-    "\xe2\x86\x91\xe2\x86\x93 choose  \xe2\x8f\x8e pick  \xe2\x86\x92 info  PgUp/PgDn page  q quit";
+const char* const kKeyHelp[kKeyHelpLines] = {
+    "p power  a/d/i/o mode  -/+ range  f follow  t airport list  PgUp/PgDn page  q quit",
+    "0-9 pick line  \xe2\x86\x91\xe2\x86\x93 choose  \xe2\x8f\x8e pick  \xe2\x86\x92 flight information  "
+    "\xe2\x86\x90/Esc/Backspace back to the board",
+};
 
-bool ClickForKey(int key, int* chosen_line, KeyClick* click) {
+bool ShowsFlightInfo(const std::vector<BoardText>& texts) {
+  return TrimmedRight(Text(texts, 2)) == kFlightInfoTitle &&
+         TrimmedRight(Text(texts, 3)) == " " + std::string(kFlightInfoRuleLength, '-');
+}
+
+bool ClickForKey(int key, bool flight_info_shown, int* chosen_line, KeyClick* click) {
   const auto line_y = [&](int line) { return kFirstLineY + kLineHeight * line + kLineHeight / 2; };
   switch (key) {
-    case 'p': *click = {"PowerButton", 5, 5}; return true;
-    case 'a': *click = {"BoardButtons", 5, 5}; return true;
-    case 'd': *click = {"BoardButtons", 5, 25}; return true;
-    case 'i': *click = {"BoardButtons", 87, 5}; return true;
-    case 'o': *click = {"BoardButtons", 87, 25}; return true;
+    case KeyEscape:
+    case KeyBackspace:
+    case KeyLeft:
+      if (!flight_info_shown) return false;
+      *click = {"Gantrel", kLineAreaX, line_y(kBackLine)};
+      return true;
+    case 'p':
+      *click = {"PowerButton", 5, 5};
+      return true;
+    case 'a':
+      *click = {"BoardButtons", 5, 5};
+      return true;
+    case 'd':
+      *click = {"BoardButtons", 5, 25};
+      return true;
+    case 'i':
+      *click = {"BoardButtons", 87, 5};
+      return true;
+    case 'o':
+      *click = {"BoardButtons", 87, 25};
+      return true;
     case '+':
-    case '=': *click = {"RangeButtons", 25, 8}; return true;
-    case '-': *click = {"RangeButtons", 8, 8}; return true;
-    case 'f': *click = {"FollowButton", 10, 8}; return true;
-    case 't': *click = {"Gantrel", kLineAreaX, 30}; return true;
-    case KeyPageUp: *click = {"UpDownButtons", 8, 12}; return true;
-    case KeyPageDown: *click = {"UpDownButtons", 8, 37}; return true;
+    case '=':
+      *click = {"RangeButtons", 25, 8};
+      return true;
+    case '-':
+      *click = {"RangeButtons", 8, 8};
+      return true;
+    case 'f':
+      *click = {"FollowButton", 10, 8};
+      return true;
+    case 't':
+      *click = {"Gantrel", kLineAreaX, 30};
+      return true;
+    case KeyPageUp:
+      *click = {"UpDownButtons", 8, 12};
+      return true;
+    case KeyPageDown:
+      *click = {"UpDownButtons", 8, 37};
+      return true;
     case KeyUp:
       if (*chosen_line > 0) --*chosen_line;
       return false;
@@ -111,10 +184,15 @@ bool ClickForKey(int key, int* chosen_line, KeyClick* click) {
       if (*chosen_line < kBoardLines - 1) ++*chosen_line;
       return false;
     case KeyEnter:
-    case ' ': *click = {"Gantrel", kLineAreaX, line_y(*chosen_line)}; return true;
+    case ' ':
+      *click = {"Gantrel", kLineAreaX, line_y(*chosen_line)};
+      return true;
     case KeyRight:
-    case '>': *click = {"Gantrel", kArrowAreaX, line_y(*chosen_line)}; return true;
-    default: break;
+    case '>':
+      *click = {"Gantrel", kArrowAreaX, line_y(*chosen_line)};
+      return true;
+    default:
+      break;
   }
   if (key >= '0' && key <= '9') {
     *chosen_line = key - '0';
@@ -124,8 +202,19 @@ bool ClickForKey(int key, int* chosen_line, KeyClick* click) {
   return false;
 }
 
-std::string RenderPanel(const std::vector<BoardText>& texts, const LampValues& lamps, int chosen_line,
-                        const std::string& caption) {
+std::string UserAircraftLine(const UserAircraftState& user) {
+  const std::string latitude = Coordinate(user.latitude_deg, 'N', 'S');
+  const std::string longitude = Coordinate(user.longitude_deg, 'E', 'W');
+  char rest[80];
+  std::snprintf(rest, sizeof rest, "ALT: %6.0f ft   HDG: %03.0f   COM: 1%02X.%02X",
+                user.altitude_m / kMetresPerFoot, user.heading_deg, (user.com_bcd >> 8) & 0xFFu,
+                user.com_bcd & 0xFFu);
+  return "Your aircraft   LAT: " + PaddedUtf8(latitude, kCoordinateWidth) +
+         "  LON: " + PaddedUtf8(longitude, kCoordinateWidth) + "  " + rest;
+}
+
+std::string RenderPanel(const std::vector<BoardText>& texts, const LampValues& lamps,
+                        const UserAircraftState& user, int chosen_line, const std::string& caption) {
   const std::string reset = "\x1b[0m";
   const std::string end_of_line = reset + "\x1b[K\n";
   std::string screen = "\x1b[H" + reset + " " + caption + end_of_line;
@@ -144,8 +233,8 @@ std::string RenderPanel(const std::vector<BoardText>& texts, const LampValues& l
   screen += "  " + Colours(kLightCyan, kBlack) + Padded(Text(texts, 3), kBoardWidth) + " " + end_of_line;
   for (int line = 0; line < kBoardLines; ++line) {
     const std::string marker = line == chosen_line ? "\xe2\x96\xb8" : " ";
-    screen += marker + " " + Colours(kYellow, kBlack) + Padded(Text(texts, 4 + static_cast<std::size_t>(line)), kBoardWidth) +
-              " " + end_of_line;
+    screen += marker + " " + Colours(kYellow, kBlack) +
+              Padded(Text(texts, 4 + static_cast<std::size_t>(line)), kBoardWidth) + " " + end_of_line;
   }
   screen += end_of_line;
 
@@ -163,10 +252,59 @@ std::string RenderPanel(const std::vector<BoardText>& texts, const LampValues& l
   strips += reset + "  " + Colours(kLettering, kFace) + "(-)(+) Scan range " + reset + "  ";
   const int follow = Picture(lamps.follow, 3);
   const Rgb follow_colour = follow == 0 ? kLampGrey : follow == 1 ? kFollowDarkGreen : kLampGreen;
-  strips += Lamp(follow_colour, follow >= 2, follow == 3 ? "COM Follow aircraft" : "Follow aircraft") + reset;
-  screen += strips + end_of_line + end_of_line;
-  screen += std::string(" ") + kKeyHelp + end_of_line + "\x1b[J";
-  return screen;
+  // Both labels take the width of the longer, so the panel keeps its size.
+  const std::string follow_label =
+      Padded(follow == 3 ? kRadioFollowLabel : kFollowLabel, sizeof kRadioFollowLabel - 1);
+  strips += Lamp(follow_colour, follow >= 2, follow_label) + reset;
+  screen += strips + end_of_line;
+  screen += " " + Colours(kWhite, kBlack) + " " + UserAircraftLine(user) + " " + end_of_line + end_of_line;
+  for (int line = 0; line < kKeyHelpLines; ++line) {
+    screen += std::string(" ") + kKeyHelp[line] + (line + 1 < kKeyHelpLines ? end_of_line : reset + "\x1b[K");
+  }
+  return screen + "\x1b[J";
+}
+
+TerminalSize RenderedSize(const std::string& screen) {
+  TerminalSize size{0, 0};
+  int columns = 0;
+  bool line_open = false;
+  for (std::size_t i = 0; i < screen.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(screen[i]);
+    if (byte == 0x1b && i + 1 < screen.size() && screen[i + 1] == '[') {
+      i += 2;
+      while (i < screen.size() && !(screen[i] >= 0x40 && screen[i] <= 0x7e)) ++i;
+      continue;
+    }
+    if (byte == '\n') {
+      ++size.rows;
+      line_open = false;
+      columns = 0;
+      continue;
+    }
+    if ((byte & 0xC0) == 0x80) continue;
+    line_open = true;
+    ++columns;
+    if (columns > size.columns) size.columns = columns;
+  }
+  if (line_open) ++size.rows;
+  return size;
+}
+
+void LiveScreen::Resize(bool known, TerminalSize size) {
+  size_known_ = known;
+  size_ = size;
+  redraw_ = true;
+}
+
+std::string LiveScreen::Update(const std::string& panel) {
+  const TerminalSize needed = RenderedSize(panel);
+  panel_shown_ = !size_known_ || (needed.columns <= size_.columns && needed.rows <= size_.rows);
+  const std::string screen = panel_shown_ ? panel : TooSmallNote(size_, needed);
+  if (!redraw_ && screen == shown_) return std::string();
+  std::string text = redraw_ ? kClearScreen + screen : screen;
+  redraw_ = false;
+  shown_ = screen;
+  return text;
 }
 
 int RunLiveView(Simulator& simulator, Terminal& terminal, const LiveOptions& options) {
@@ -192,17 +330,25 @@ int RunLiveView(Simulator& simulator, Terminal& terminal, const LiveOptions& opt
     return 2;
   }
   char caption[160];
-  std::snprintf(caption, sizeof caption, "Gantrel \xe2\x80\x94 %s (clock at %gx)", scenario.title.c_str(), options.rate);
+  std::snprintf(caption, sizeof caption, "Gantrel \xe2\x80\x94 %s (clock at %gx)", scenario.title.c_str(),
+                options.rate);
 
   int chosen_line = 0;
-  std::string last_screen;
+  bool flight_info_shown = false;
+  LiveScreen screen;
+  TerminalSize size{};
+  screen.Resize(terminal.Size(&size), size);
   auto last = std::chrono::steady_clock::now();
   double owed_ms = 0.0;
   for (;;) {
     const int key = terminal.ReadKey(kFrameMs);
     if (key == 'q' || key == 'Q') break;
+    if (key == KeyResize) screen.Resize(terminal.Size(&size), size);
+    // Keys act on what the user sees: nothing while the note stands in the panel's place.
     KeyClick click{};
-    if (key != KeyNone && ClickForKey(key, &chosen_line, &click)) simulator.Click(click.gauge, {click.x, click.y});
+    if (key != KeyNone && screen.panel_shown() && ClickForKey(key, flight_info_shown, &chosen_line, &click)) {
+      simulator.Click(click.gauge, {click.x, click.y});
+    }
     const auto now = std::chrono::steady_clock::now();
     owed_ms += std::chrono::duration<double, std::milli>(now - last).count() * options.rate;
     last = now;
@@ -221,9 +367,10 @@ int RunLiveView(Simulator& simulator, Terminal& terminal, const LiveOptions& opt
       std::fprintf(stderr, "gantrel-sim: %s\n", error.c_str());
       return 1;
     }
-    const std::string screen = RenderPanel(texts, lamps, chosen_line, caption);
-    if (screen != last_screen) terminal.Write(screen);
-    last_screen = screen;
+    flight_info_shown = ShowsFlightInfo(texts);
+    const std::string update =
+        screen.Update(RenderPanel(texts, lamps, simulator.user(), chosen_line, caption));
+    if (!update.empty()) terminal.Write(update);
   }
   terminal.Leave();
   simulator.Stop();
