@@ -257,7 +257,15 @@ std::string RenderPanel(const std::vector<BoardText>& texts, const LampValues& l
       Padded(follow == 3 ? kRadioFollowLabel : kFollowLabel, sizeof kRadioFollowLabel - 1);
   strips += Lamp(follow_colour, follow >= 2, follow_label) + reset;
   screen += strips + end_of_line;
-  screen += " " + Colours(kWhite, kBlack) + " " + UserAircraftLine(user) + " " + end_of_line + end_of_line;
+  // Appended piece by piece: GCC 12 takes a chain of temporaries here for an overlapping
+  // copy (-Wrestrict) when it inlines it at -O3.
+  screen += ' ';
+  screen += Colours(kWhite, kBlack);
+  screen += ' ';
+  screen += UserAircraftLine(user);
+  screen += ' ';
+  screen += end_of_line;
+  screen += end_of_line;
   for (int line = 0; line < kKeyHelpLines; ++line) {
     screen += std::string(" ") + kKeyHelp[line] + (line + 1 < kKeyHelpLines ? end_of_line : reset + "\x1b[K");
   }
