@@ -22,15 +22,30 @@ double LiveValue(TrafficVariable variable, TrafficUnit units, std::uint32_t inde
   return std::isfinite(value) ? value : 0.0;
 }
 
+// A value printed with no decimals, or with two, reads "-0" or "-0.00" when it is a
+// little below zero (or a negative zero): shown without the sign, as the coordinates
+// are. Below 0.5 "%.f" prints 0 (0.5 itself rounds to the even 0); below 0.005 "%.2f"
+// prints 0.00 (the double nearest 0.005 lies above it and prints 0.01).
+double UnsignedZeroOfWhole(double value) { return std::fabs(value) <= 0.5 ? 0.0 : value; }
+double UnsignedZeroOfHundredths(double value) { return std::fabs(value) < 0.005 ? 0.0 : value; }
+
 // "N51* 28.65'": hemisphere, whole degrees and minutes with two decimals; '*' stands
 // for the degree sign. The magnitude is taken with fabs so that a negative zero is
-// shown as 0 and not as "-0".
+// shown as 0 and not as "-0". The minutes are rounded to hundredths before they are
+// shown, and 60.00 of them carry into the degrees: 51.99999999 reads N52* 0.00', not
+// N51* 60.00'. Taking the whole degrees off first is exact, so the rounding sees the
+// minutes at full precision, and a magnitude too large to have any fraction keeps its
+// degrees.
 void FormatCoordinate(char* out, std::size_t out_size, double value, char positive, char negative) {
   const char hemisphere = value >= 0.0 ? positive : negative;
   const double magnitude = std::fabs(value);
-  const double degrees = std::floor(magnitude);
-  const double minutes = (magnitude - degrees) * kMinutesPerDegree;
-  FormatText(out, out_size, "%c%.f* %.2f'", hemisphere, degrees, minutes);
+  double degrees = std::floor(magnitude);
+  double hundredths = std::round((magnitude - degrees) * kHundredthsOfMinutePerDegree);
+  if (hundredths >= kHundredthsOfMinutePerDegree) {
+    degrees += 1.0;
+    hundredths -= kHundredthsOfMinutePerDegree;
+  }
+  FormatText(out, out_size, "%c%.f* %.2f'", hemisphere, degrees, hundredths / kHundredthsPerMinute);
 }
 
 void FormatSpeedsLine(char* out, std::size_t out_size) {
@@ -38,12 +53,15 @@ void FormatSpeedsLine(char* out, std::size_t out_size) {
   const double altitude = LiveValue(VariableIndicatedAltitude, UnitsFeet, kLiveValueIndex);
   const double true_airspeed = LiveValue(VariableAirspeedTrue, UnitsKnots, kLiveValueIndex);
   const double indicated_airspeed = LiveValue(VariableAirspeedIndicated, UnitsKnots, kLiveValueIndex);
+  const double shown_heading = UnsignedZeroOfWhole(heading);
+  const double shown_indicated = UnsignedZeroOfWhole(indicated_airspeed);
+  const double shown_true = UnsignedZeroOfWhole(true_airspeed);
   if (altitude > kFlightLevelFromFeet) {
     FormatText(out, out_size, " ALT: FL%3.f   HDG: %03.f   IAS: %-3.f   TAS: %-3.f",
-               altitude / kFeetPerFlightLevel, heading, indicated_airspeed, true_airspeed);
+               altitude / kFeetPerFlightLevel, shown_heading, shown_indicated, shown_true);
   } else {
-    FormatText(out, out_size, " ALT: %-5.f   HDG: %03.f   IAS: %-3.f   TAS: %-3.f", altitude, heading,
-               indicated_airspeed, true_airspeed);
+    FormatText(out, out_size, " ALT: %-5.f   HDG: %03.f   IAS: %-3.f   TAS: %-3.f",
+               UnsignedZeroOfWhole(altitude), shown_heading, shown_indicated, shown_true);
   }
 }
 
@@ -98,7 +116,7 @@ void FormatFlightInfoLine(char* out, std::size_t out_size, std::uint32_t line) {
     case 1: {
       const double frequency = LiveValue(VariableComActiveFrequency, UnitsNumber, kComFrequencyIndex);
       FormatText(out, out_size, " Callsign: %-28.28s     Freq:   %3.2f  ", info.callsign,
-                 frequency / kHertzPerMegahertz);
+                 UnsignedZeroOfHundredths(frequency / kHertzPerMegahertz));
       return;
     }
     case 2:

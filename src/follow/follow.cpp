@@ -43,7 +43,9 @@ bool TuneRadio(ObjectId id) {
     return false;
   }
   const std::uint32_t bcd = ComFrequencyBcd(frequency_hz);
-  if (bcd != g_last_com_bcd) {
+  // 0 is no frequency of a COM radio (it would tune 100.00 MHz): a reading that gives
+  // it is never sent, and the radio keeps the last frequency that was.
+  if (bcd != 0 && bcd != g_last_com_bcd) {
     g_last_com_bcd = bcd;
     SendKeyEvent(kKeyComRadioSet, bcd);
   }

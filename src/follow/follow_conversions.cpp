@@ -2,6 +2,7 @@
 #include "follow/follow_conversions.h"
 
 #include <cmath>
+#include <limits>
 
 #include "common/numeric.h"
 #include "follow/follow.h"
@@ -9,8 +10,8 @@
 namespace gantrel {
 namespace {
 
-constexpr double kHertzPerMegahertz = 1000000.0;
-constexpr double kHundredthsPerMegahertz = 100.0;
+// The radio's fifth digit is the tens of kilohertz: 128.200 MHz is 12820 of them.
+constexpr std::int64_t kHertzPerTenKilohertz = 10000;
 // Every COM frequency starts with a 1 (118.00 to 136.975 MHz); the radio key event
 // carries the four digits after it.
 constexpr std::uint32_t kComDigitsModulus = 10000;
@@ -27,9 +28,14 @@ constexpr double kVelocityWhenStill = -5.0;
 }  // namespace
 
 std::uint32_t ComFrequencyBcd(double frequency_hz) {
-  const double megahertz = frequency_hz / kHertzPerMegahertz;
-  const std::uint32_t hundredths = Low32(TruncateToInt64(megahertz * kHundredthsPerMegahertz));
-  return RebaseDigits(hundredths % kComDigitsModulus, kDecimalBase, kBcdBase);
+  // Worked out in whole hertz and integers: in doubles 128.2 MHz is 128.19999... and
+  // times 100 it would cut to 12819, a channel 10 kHz low, on every x.200, x.450,
+  // x.700 and x.950 MHz channel from 128.2 MHz up. A reading that is no number, or one
+  // past every integer, has no digits and gives 0.
+  const std::int64_t hertz = TruncateToInt64(std::round(frequency_hz));
+  if (hertz == std::numeric_limits<std::int64_t>::min()) return 0;
+  const std::uint32_t tens_of_kilohertz = Low32(hertz / kHertzPerTenKilohertz);
+  return RebaseDigits(tens_of_kilohertz % kComDigitsModulus, kDecimalBase, kBcdBase);
 }
 
 std::int64_t LatitudeUnits(double latitude_deg) {
@@ -58,7 +64,9 @@ std::uint32_t AngleUnits(double angle_deg) {
 
 double FollowVelocity(double velocity_fps) {
   const double velocity = velocity_fps * kVelocityFactor;
-  if (std::fabs(velocity) > kMaxVelocityMagnitude) return 0.0;
+  // NaN fails every comparison and would pass a test of "above 20"; handed on at
+  // 0x3090 it would spread through the simulator's physics, so it counts as too fast.
+  if (!(std::fabs(velocity) <= kMaxVelocityMagnitude)) return 0.0;
   if (velocity == 0.0) return kVelocityWhenStill;
   return velocity;
 }

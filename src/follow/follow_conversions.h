@@ -16,7 +16,8 @@ constexpr double kLongitudeUnitsPerCircle = 18446744073709551616.0;
 constexpr double kTwoTo32 = 4294967296.0;
 
 // The four digits after the leading 1 of a frequency in hertz, as BCD: 123 450 000 Hz
-// gives 0x2345; a third decimal of the megahertz is cut off.
+// gives 0x2345; the reading is taken to the nearest hertz and a third decimal of the
+// megahertz is cut off (135.975 MHz gives 0x3597). 0 for a reading with no digits.
 std::uint32_t ComFrequencyBcd(double frequency_hz);
 
 std::int64_t LatitudeUnits(double latitude_deg);
@@ -31,7 +32,8 @@ std::uint32_t AltitudeFraction(double altitude_m);
 // An angle in degrees as a 32-bit fraction of the full circle: 270 gives 0xC0000000.
 std::uint32_t AngleUnits(double angle_deg);
 
-// The value written at 0x3090 for a body velocity Z in feet per second.
+// The value written at 0x3090 for a body velocity Z in feet per second: twice it,
+// backwards; 0.0 when that is above 20 in magnitude or not a number; -5.0 for 0.
 double FollowVelocity(double velocity_fps);
 
 }  // namespace gantrel

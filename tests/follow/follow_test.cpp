@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -213,6 +214,72 @@ TEST_F(FollowTest, RadioTuningSendsTheFrequencyInFourBcdDigitsOnceItChanges) {
   }
 }
 
+// Every 25 kHz channel, read as the exact number of hertz and as its megahertz times
+// 1 000 000 in doubles (a hair off whole hertz), tunes the radio to the channel's own
+// first five digits: 128.200 MHz to 128.20, 136.975 MHz to 136.97.
+TEST_F(FollowTest, RadioTuningTunesEveryChannelToItsOwnFirstFiveDigits) {
+  constexpr std::uint32_t kFirstChannelKhz = 118000;
+  constexpr std::uint32_t kLastChannelKhz = 136975;
+  constexpr std::uint32_t kChannelSpacingKhz = 25;
+  std::vector<std::string> mistuned;
+  std::uint32_t channels = 0;
+  for (std::uint32_t khz = kFirstChannelKhz; khz <= kLastChannelKhz; khz += kChannelSpacingKhz) {
+    ++channels;
+    // "128200": the digits after the leading 1, up to the tens of kilohertz, read as BCD.
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%u", khz);
+    const std::string radio(digits + 1, 4);
+    char expected[24];
+    std::snprintf(expected, sizeof expected, "0x100AB 0x%lX", std::strtoul(radio.c_str(), nullptr, 16));
+    const double readings[] = {khz * 1000.0, khz / 1000.0 * 1000000.0};
+    for (const double hertz : readings) {
+      g_last_com_bcd = 0;
+      sim::PanelHost::Instance().ClearKeyEvents();
+      SetFrequency(kFollowed, hertz);
+      TurnOn(false, true, kFollowed);
+      Frame();
+      const std::vector<std::string> sent = KeyEvents();
+      if (sent != std::vector<std::string>{expected}) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%.6f Hz sent %s, not %s", hertz,
+                      sent.empty() ? "nothing" : sent[0].c_str(), expected);
+        mistuned.push_back(line);
+      }
+    }
+  }
+  EXPECT_EQ(channels, 760u);
+  EXPECT_EQ(mistuned, std::vector<std::string>{});
+}
+
+// A reading that converts to 0 (none, 100.00 MHz, a NaN) is not sent even after a real
+// frequency was: the radio keeps the last one sent, so coming back to it sends nothing.
+TEST_F(FollowTest, AFrequencyThatConvertsToZeroIsNeverSent) {
+  const struct {
+    const char* name;
+    double hertz;
+    std::vector<std::string> sent;
+  } steps[] = {
+      {"123.45 MHz", 123450000.0, {"0x100AB 0x2345"}},
+      {"a reading of 0", 0.0, {}},
+      {"100.00 MHz", 100000000.0, {}},
+      {"200.00 MHz", 200000000.0, {}},
+      {"NaN", std::numeric_limits<double>::quiet_NaN(), {}},
+      {"an infinity", std::numeric_limits<double>::infinity(), {}},
+      {"back on 123.45 MHz, where the radio still is", 123450000.0, {}},
+      {"118.10 MHz", 118100000.0, {"0x100AB 0x1810"}},
+      {"0 again", 0.0, {}},
+  };
+  TurnOn(false, true, kFollowed);
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    sim::PanelHost::Instance().ClearKeyEvents();
+    SetFrequency(kFollowed, step.hertz);
+    Frame();
+    EXPECT_EQ(KeyEvents(), step.sent);
+  }
+  EXPECT_EQ(g_last_com_bcd, 0x1810u);
+}
+
 TEST_F(FollowTest, SwitchingBetweenAircraftOnOneFrequencySendsNothing) {
   SetFrequency(7, 123450000.0);
   SetFrequency(8, 123450000.0);
@@ -279,6 +346,13 @@ TEST_F(FollowTest, TheFollowStepWritesNineteenValuesInOneExchange) {
       {"an altitude beyond 32 bits keeps its low 32 bits and no fraction",
        {0.0, 0.0, 5.0e9, 0.0, 0.0, 0.0, 5.0},
        {0, 0, 0, 0x2A05F200, 0, 0, 0, -10.0}},
+      // NaN passes no magnitude test; it is handed on as the 0.0 of a velocity too fast.
+      {"a NaN velocity", {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, nan}, {0, 0, 0, 0, 0, 0, 0, 0.0}},
+      {"a negative NaN velocity", {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, -nan}, {0, 0, 0, 0, 0, 0, 0, 0.0}},
+      {"an infinite velocity", {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, -inf}, {0, 0, 0, 0, 0, 0, 0, 0.0}},
+      {"a velocity that doubles past the largest double",
+       {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, std::numeric_limits<double>::max()},
+       {0, 0, 0, 0, 0, 0, 0, 0.0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
