@@ -2,7 +2,8 @@
 // the input queues reads and writes of arbitrary sizes, then the server overwrites the
 // block with input bytes and answers an input value. Whatever comes back, the link may
 // copy only into the destinations it queued, within their sizes, and never read or
-// write outside the block.
+// write outside the block; and every block it sends is announced with the bytes of the
+// records queued into it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -35,14 +36,17 @@ struct Input {
 struct Server {
   Input* input;
   std::uint32_t capacity;
+  std::uint32_t queued_bytes;  // of the records queued since the last block
 };
 
 Server g_server;
 
 // The answer block: the server's own bytes over the whole capacity it may touch.
-std::intptr_t AnswerArbitrarily(void* context, std::uint32_t message, std::uintptr_t, std::intptr_t lparam) {
+std::intptr_t AnswerArbitrarily(void* context, std::uint32_t message, std::uintptr_t wparam,
+                                std::intptr_t lparam) {
   auto* server = static_cast<Server*>(context);
   if (message != kServerMessage || lparam == 0) return 0;
+  if (wparam != server->queued_bytes) std::abort();
   auto* block = reinterpret_cast<std::uint8_t*>(lparam);
   const std::uint32_t overwrite = server->input->Word() % (server->capacity + 1);
   for (std::uint32_t i = 0; i < overwrite; ++i) block[i] = server->input->Byte();
@@ -70,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Input input{data, size, 0};
   standin::Reset();
   CloseLink();
-  g_server = Server{&input, kRequestBlockSize};
+  // The opening exchange: two reads of 4 bytes and a write of 2.
+  g_server = Server{&input, kRequestBlockSize, 2 * (kReadHeaderSize + 4) + kWriteHeaderSize + 2};
 
   // Open against an honest identity first: the identity exchange is read from the
   // input like every other answer, so prepend what an honest server would say.
@@ -102,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::uint8_t batches = input.Byte() % 4 + 1;
   for (std::uint8_t batch = 0; batch < batches; ++batch) {
+    g_server.queued_bytes = 0;
     const std::uint8_t records = input.Byte() % 24;
     for (std::uint8_t r = 0; r < records; ++r) {
       const std::uint8_t kind = input.Byte();
@@ -109,13 +115,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::uint32_t record_size = input.Byte() % 64;
       if (kind & 1) {
         std::uint8_t source[64] = {};
-        QueueWrite(offset, record_size, source, &result);
+        if (QueueWrite(offset, record_size, source, &result))
+          g_server.queued_bytes += kWriteHeaderSize + record_size;
       } else if (read_count < kMaxReads) {
         Destination& destination = reads[read_count];
         destination.size = record_size;
         destination.storage = static_cast<std::uint8_t*>(std::malloc(record_size + 2 * kGuardSize));
         std::memset(destination.storage, kGuardByte, record_size + 2 * kGuardSize);
         if (QueueRead(offset, record_size, destination.value(), &result)) {
+          g_server.queued_bytes += kReadHeaderSize + record_size;
           ++read_count;
         } else {
           std::free(destination.storage);

@@ -14,7 +14,6 @@ namespace gantrel {
 
 constexpr std::uint32_t kRequestBlockSize = 1024;
 constexpr std::uint32_t kMaxLinkCapacity = 0x7F00;  // 32512 bytes
-constexpr std::uint32_t kMinLinkBuffer = 32;
 constexpr char kServerWindowClass[] = "UIPCMAIN";
 constexpr std::uint32_t kServerMessage = 0x47F;  // WM_USER + 0x7F
 constexpr std::uint32_t kServerMinVersion = 0x19980005;
@@ -27,6 +26,13 @@ constexpr std::uint32_t kRecordWrite = 2;
 constexpr std::uint32_t kReadHeaderSize = 16;
 constexpr std::uint32_t kWriteHeaderSize = 12;
 constexpr std::uint32_t kEndWordSize = 4;
+
+// The smallest buffer the link opens with: room for the opening exchange, two 4-byte
+// reads and the 2-byte client word with the end word, 58 bytes. A smaller buffer could
+// not carry even that exchange, so it is refused at once as no buffer at all (a buffer
+// of 32 to 57 bytes would otherwise pass and fail on the first record, 15, as if the
+// server were at fault).
+constexpr std::uint32_t kMinLinkBuffer = 2 * (kReadHeaderSize + 4) + (kWriteHeaderSize + 2) + kEndWordSize;
 
 // Offsets of the server's own identification.
 constexpr std::uint32_t kOffsetServerVersion = 0x3304;
@@ -53,7 +59,7 @@ extern std::uint32_t g_link_result;
 
 // Finds the server window and checks it (version, 0xFADE mark, the requested
 // simulator, 0 for any). Fails with 1 when already open, 6 for no buffer or one under
-// 32 bytes, 2 without a window, 7 for an old or unmarked server, 8 for another
+// kMinLinkBuffer bytes, 2 without a window, 7 for an old or unmarked server, 8 for another
 // simulator; a failure after the window was found closes the link again.
 bool OpenLink(std::uint32_t requested_simulator, std::uint32_t* result, std::uint8_t* buffer,
               std::uint32_t size);

@@ -113,14 +113,144 @@ TEST_F(OffsetLinkTest, OpeningFailsForEveryWrongServer) {
   }
 }
 
+// The opening exchange needs 58 bytes; a buffer too small for it is refused as no
+// buffer, before anything is sent or written into it.
 TEST_F(OffsetLinkTest, RefusesAMissingOrTooSmallBuffer) {
+  constexpr std::uint8_t kUntouched = 0x5A;
+  const struct {
+    const char* name;
+    bool buffer;
+    std::uint32_t size;
+    std::uint32_t result;
+  } cases[] = {
+      {"no buffer", false, 1024, 6},
+      {"31 bytes", true, 31, 6},
+      {"32 bytes", true, 32, 6},
+      {"57 bytes, one short of the opening", true, 57, 6},
+      {"58 bytes, the opening exactly", true, 58, 0},
+      {"59 bytes", true, 59, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CloseLink();
+    std::vector<std::uint8_t> buffer(kRequestBlockSize, kUntouched);
+    const std::uint32_t blocks_before = server_.blocks_served();
+    std::uint32_t result = 99;
+    EXPECT_EQ(OpenLink(0, &result, c.buffer ? buffer.data() : nullptr, c.size), c.result == 0);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(LinkIsOpen(), c.result == 0);
+    if (c.result != 0) {
+      EXPECT_EQ(server_.blocks_served(), blocks_before);
+      EXPECT_EQ(buffer, std::vector<std::uint8_t>(kRequestBlockSize, kUntouched));
+      continue;
+    }
+    // Opened, the small block carries what fits and refuses what does not.
+    std::uint32_t value = 0;
+    server_.StoreU32(0x6000, 0x01020304);
+    EXPECT_TRUE(QueueRead(0x6000, 4, &value, &result));
+    EXPECT_FALSE(QueueRead(0x6000, c.size, &value, &result));
+    EXPECT_EQ(result, 15u);
+    EXPECT_TRUE(ProcessRequests(&result));
+    EXPECT_EQ(value, 0x01020304u);
+    EXPECT_EQ(buffer[c.size], kUntouched) << "the link wrote past the buffer it was given";
+  }
+}
+
+// Reads and writes in one exchange, in any order and of any size: every read finds its
+// record behind the writes before it and gets its own value.
+TEST_F(OffsetLinkTest, ReadsQueuedAmongWritesInOneExchangeGetTheirValues) {
+  struct Record {
+    bool read;
+    std::uint32_t size;
+  };
+  const struct {
+    const char* name;
+    std::vector<Record> records;
+  } cases[] = {
+      {"a read after a write", {{false, 2}, {true, 4}}},
+      {"a read after a write of nothing", {{false, 0}, {true, 4}}},
+      {"a read between writes", {{false, 8}, {true, 2}, {false, 4}}},
+      {"writes and reads of odd sizes alternating",
+       {{true, 3}, {false, 5}, {true, 1}, {false, 7}, {false, 1}, {true, 9}, {false, 2}, {true, 4}}},
+      {"the nineteen writes of a follow step, then a read",
+       {{false, 8}, {false, 8}, {false, 4}, {false, 4}, {false, 4}, {false, 4}, {false, 4},
+        {false, 8}, {false, 8}, {false, 8}, {false, 8}, {false, 8}, {false, 8}, {false, 8},
+        {false, 8}, {false, 8}, {false, 8}, {false, 8}, {false, 8}, {true, 2}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::vector<std::uint8_t>> destinations;
+    std::vector<std::vector<std::uint8_t>> expected;
+    destinations.reserve(c.records.size());
+    std::uint32_t result = 0;
+    std::uint8_t fill = 1;
+    for (std::size_t i = 0; i < c.records.size(); ++i) {
+      const Record& record = c.records[i];
+      const std::uint32_t offset = 0x6000 + static_cast<std::uint32_t>(i) * 0x20;
+      std::vector<std::uint8_t> bytes(record.size);
+      for (std::uint8_t& byte : bytes) byte = fill++;
+      if (record.read) {
+        server_.Store(offset, bytes.data(), record.size);
+        expected.push_back(bytes);
+        destinations.emplace_back(record.size, 0);
+        ASSERT_TRUE(QueueRead(offset, record.size, destinations.back().data(), &result));
+      } else {
+        ASSERT_TRUE(QueueWrite(offset + 0x1000, record.size, bytes.data(), &result));
+      }
+    }
+    ASSERT_TRUE(ProcessRequests(&result));
+    EXPECT_EQ(destinations, expected);
+  }
+}
+
+// What the server is told with each block: the bytes of its records, without the end
+// word behind them.
+struct RecordingServer {
+  sim::OffsetServer* server;
+  std::vector<std::uintptr_t> used;
+};
+
+std::intptr_t RecordUsedBytes(void* context, std::uint32_t message, std::uintptr_t wparam,
+                              std::intptr_t lparam) {
+  auto* recording = static_cast<RecordingServer*>(context);
+  if (message != kServerMessage || lparam == 0) return 0;
+  recording->used.push_back(wparam);
+  return recording->server->Serve(reinterpret_cast<std::uint8_t*>(lparam),
+                                  static_cast<std::uint32_t>(wparam));
+}
+
+TEST_F(OffsetLinkTest, TheServerIsToldTheBytesOfTheRecords) {
   CloseLink();
+  server_.Detach();
+  RecordingServer recording{&server_, {}};
+  WindowHandle window = standin::CreateWindow(kServerWindowClass, RecordUsedBytes, &recording);
   std::uint32_t result = 0;
-  std::uint8_t small[31];
-  EXPECT_FALSE(OpenLink(0, &result, nullptr, 1024));
-  EXPECT_EQ(result, 6u);
-  EXPECT_FALSE(OpenLink(0, &result, small, sizeof small));
-  EXPECT_EQ(result, 6u);
+  ASSERT_TRUE(OpenLink(0, &result, g_request_block, kRequestBlockSize));
+  EXPECT_EQ(recording.used, std::vector<std::uintptr_t>{54}) << "two reads of 4 and a write of 2";
+
+  std::uint8_t bytes[1008] = {};
+  const struct {
+    const char* name;
+    std::vector<std::uint32_t> reads;
+    std::vector<std::uint32_t> writes;
+    std::uintptr_t used;
+  } cases[] = {
+      {"one read of 4", {4}, {}, 20},
+      {"one write of 2", {}, {2}, 14},
+      {"a read of 1 and a write of 8", {1}, {8}, 17 + 20},
+      {"a read of nothing", {0}, {}, 16},
+      {"the largest write", {}, {1008}, 1020},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    recording.used.clear();
+    for (const std::uint32_t size : c.reads) ASSERT_TRUE(QueueRead(0x6000, size, bytes, &result));
+    for (const std::uint32_t size : c.writes) ASSERT_TRUE(QueueWrite(0x7000, size, bytes, &result));
+    ASSERT_TRUE(ProcessRequests(&result));
+    EXPECT_EQ(recording.used, std::vector<std::uintptr_t>{c.used});
+  }
+  CloseLink();
+  standin::DestroyWindow(window);
 }
 
 TEST_F(OffsetLinkTest, AnAnswerOtherThanOneLeavesEveryDestinationUntouched) {
@@ -161,11 +291,20 @@ std::intptr_t RewritingServer(void* context, std::uint32_t, std::uintptr_t, std:
 TEST(OffsetLinkWalk, SurvivesAServerThatRewritesSizesAndKinds) {
   using Rewrite = void (*)(std::uint8_t*);
   const Rewrite rewrites[] = {
-      [](std::uint8_t* block) { const std::uint32_t huge = 0xFFFFFFF0u; std::memcpy(block + 8, &huge, 4); },
-      [](std::uint8_t* block) { const std::uint32_t bigger = 8; std::memcpy(block + 8, &bigger, 4); },
+      [](std::uint8_t* block) {
+        const std::uint32_t huge = 0xFFFFFFF0u;
+        std::memcpy(block + 8, &huge, 4);
+      },
+      [](std::uint8_t* block) {
+        const std::uint32_t bigger = 8;
+        std::memcpy(block + 8, &bigger, 4);
+      },
       [](std::uint8_t* block) { std::memset(block, 0x01, kRequestBlockSize); },
       [](std::uint8_t* block) { std::memset(block, 0x02, kRequestBlockSize); },
-      [](std::uint8_t* block) { const std::uint32_t write = 2; std::memcpy(block, &write, 4); },
+      [](std::uint8_t* block) {
+        const std::uint32_t write = 2;
+        std::memcpy(block, &write, 4);
+      },
   };
   for (Rewrite rewrite : rewrites) {
     CloseLink();
@@ -175,8 +314,8 @@ TEST(OffsetLinkWalk, SurvivesAServerThatRewritesSizesAndKinds) {
     ASSERT_TRUE(honest.Attach());
     ASSERT_TRUE(OpenLink(0, &g_link_result, g_request_block, kRequestBlockSize));
     honest.Detach();
-    WindowHandle window = standin::CreateWindow(kServerWindowClass, RewritingServer,
-                                                reinterpret_cast<void*>(rewrite));
+    WindowHandle window =
+        standin::CreateWindow(kServerWindowClass, RewritingServer, reinterpret_cast<void*>(rewrite));
     // The link keeps the window it found; make the new one sit in its place.
     ASSERT_EQ(window, standin::FindWindow(kServerWindowClass));
     struct Guarded {
