@@ -33,18 +33,30 @@ bool ModuleHost::Load(const std::string& path, std::string* error) {
   for (ImportEntry* entry = &import_table_->panels; entry->id != 0; ++entry) {
     if (entry->id == kImportPanels) entry->pointer = PanelHost::Instance().table();
   }
+  if (linkage_->module_init) linkage_->module_init();
   return true;
 }
 
-void ModuleHost::Unload() {
+bool ModuleHost::Unload(std::string* fault) {
   if (installed_) KillGauges();
+  bool clean = true;
   if (module_) {
-    host_platform::KillModuleTimers();
+    if (linkage_ && linkage_->module_deinit) linkage_->module_deinit();
+    const std::size_t timers = host_platform::TimerCount();
+    if (timers > 0) {
+      clean = false;
+      if (fault) {
+        *fault = "the module left " + std::to_string(timers) + (timers == 1 ? " timer" : " timers") +
+                 " running when it was unloaded";
+      }
+      host_platform::KillModuleTimers();
+    }
     host_platform::UnloadModule(module_);
   }
   module_ = nullptr;
   import_table_ = nullptr;
   linkage_ = nullptr;
+  return clean;
 }
 
 void* ModuleHost::FindExport(const char* name) const {

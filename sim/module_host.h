@@ -27,12 +27,15 @@ class ModuleHost {
   ModuleHost(const ModuleHost&) = delete;
   ModuleHost& operator=(const ModuleHost&) = delete;
 
-  // Loads the module and hands it the panel function table. False with the reason in
-  // error when the file does not load or lacks either export.
+  // Loads the module, hands it the panel function table and calls Linkage's init
+  // routine. False with the reason in error when the file does not load or lacks
+  // either export.
   bool Load(const std::string& path, std::string* error);
-  // Kills the gauges if they are installed, stops the timers the module left running,
-  // then lets go of the module file.
-  void Unload();
+  // Kills the gauges if they are installed, calls Linkage's deinit routine, then lets
+  // go of the module file. A timer the module still has running then is a fault of the
+  // module (its next tick would call into code that is gone): the timer is stopped so
+  // the host goes on safely, and Unload returns false with the fault in fault.
+  bool Unload(std::string* fault = nullptr);
   bool loaded() const { return module_ != nullptr; }
   bool installed() const { return installed_; }
 

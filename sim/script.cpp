@@ -292,8 +292,9 @@ bool RunStart(Context& c) {
 }
 
 bool RunStop(Context& c) {
-  c.sim.Stop();
-  return true;
+  if (c.sim.Stop(&c.error)) return true;
+  c.failure_status = kScriptRunFailed;
+  return false;
 }
 
 bool RunClick(Context& c) {
@@ -508,13 +509,20 @@ int RunScript(std::istream& input, const ScriptSource& source, Simulator& simula
     if (!ok) {
       out.flush();
       err << "gantrel-sim: " << source.name << ':' << number << ": " << c.error << '\n';
-      simulator.Stop();
+      std::string fault;
+      if (!simulator.Stop(&fault)) err << "gantrel-sim: " << source.name << ": " << fault << '\n';
       simulator.TakeMessageBoxes();
       return c.failure_status;
     }
   }
-  simulator.Stop();
+  std::string fault;
+  const bool clean = simulator.Stop(&fault);
   PrintMessageBoxes(simulator, out);
+  if (!clean) {
+    out.flush();
+    err << "gantrel-sim: " << source.name << ": at the end of the script, " << fault << '\n';
+    return kScriptRunFailed;
+  }
   return kScriptOk;
 }
 

@@ -11,7 +11,7 @@
 namespace gantrel::sim {
 
 constexpr int kScriptOk = 0;
-constexpr int kScriptRunFailed = 1;  // the module would not load
+constexpr int kScriptRunFailed = 1;  // the module would not load, or left a timer running
 constexpr int kScriptBad = 2;        // an unknown command or a bad argument
 
 struct ScriptSource {

@@ -111,7 +111,7 @@ bool Simulator::Start(std::string* error) {
   return true;
 }
 
-void Simulator::Stop() { host_.Unload(); }
+bool Simulator::Stop(std::string* fault) { return host_.Unload(fault); }
 
 ClickOutcome Simulator::Click(const std::string& gauge, PixelPoint point) {
   return host_.Click(gauge, point);

@@ -74,8 +74,9 @@ class Simulator {
   // Loads the module and installs its gauges; false with the reason in error.
   bool Start(std::string* error);
   bool started() const { return host_.loaded(); }
-  // Kills the gauges and unloads the module; nothing when it is not loaded.
-  void Stop();
+  // Kills the gauges and unloads the module; nothing when it is not loaded. False with
+  // the fault in fault when the module left a timer running (ModuleHost::Unload).
+  bool Stop(std::string* fault = nullptr);
 
   ClickOutcome Click(const std::string& gauge, PixelPoint point);
   // Fires each of the module's timers once, at once; returns how many there were.

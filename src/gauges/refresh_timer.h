@@ -18,6 +18,9 @@ extern std::uintptr_t g_refresh_timer;
 void StartRefreshTimer();
 // Stops the timer that StartRefreshTimer started.
 void StopRefreshTimer();
+// Stops the timer if one runs, and does nothing otherwise: the id of a timer stopped
+// earlier may since name another timer of the simulator's. The power stays as it was.
+void StopRefreshTimerIfRunning();
 
 // Each tick of the refresh timer refreshes the board while the power is on and the
 // board view is shown; the airport selection and the flight information page stay put.

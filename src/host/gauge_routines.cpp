@@ -2,6 +2,7 @@
 #include "host/gauge_routines.h"
 
 #include "host/host_services.h"
+#include "host/module_lifecycle.h"
 
 namespace gantrel {
 namespace {
@@ -57,6 +58,6 @@ void GANTREL_STDCALL GaugeKill() {
 
 void GANTREL_STDCALL ModuleInit() {}
 
-void GANTREL_STDCALL ModuleDeinit() {}
+void GANTREL_STDCALL ModuleDeinit() { StopModuleTimers(); }
 
 }  // namespace gantrel

@@ -17,7 +17,8 @@ void GANTREL_STDCALL GaugeGenerate(std::uint32_t phase);
 void GANTREL_STDCALL GaugeDraw();
 void GANTREL_STDCALL GaugeKill();
 
-// The module record's init and deinit routines, which have nothing to do.
+// The module record's init routine, which has nothing to do, and its deinit routine,
+// which the simulator calls before it unloads the module: it stops the module's timers.
 void GANTREL_STDCALL ModuleInit();
 void GANTREL_STDCALL ModuleDeinit();
 

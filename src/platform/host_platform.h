@@ -60,6 +60,12 @@ bool NextTimerDueMs(std::uint64_t* due_ms);
 // Moves that clock on by elapsed_ms and calls each timer whenever it comes due, in
 // the order they come due; returns how many calls were made.
 std::size_t AdvanceTimerClock(std::uint64_t elapsed_ms);
+// Runs the thread's message loop for duration_ms of real time and returns how many
+// timer messages the system delivered meanwhile, by whatever timer; none of them is
+// dispatched, so a timer whose procedure is gone with its module can be counted
+// safely. Other messages are dispatched as usual. For probes of what a module leaves
+// running; the stand-in system has no real time and no real timers, and gives 0 at once.
+std::size_t CountRealTimerMessages(std::uint32_t duration_ms);
 
 // Message boxes the module has shown since the last clear.
 std::size_t MessageBoxCount();

@@ -82,6 +82,8 @@ bool NextTimerDueMs(std::uint64_t* due_ms) {
 
 std::size_t AdvanceTimerClock(std::uint64_t elapsed_ms) { return standin::AdvanceClock(elapsed_ms); }
 
+std::size_t CountRealTimerMessages(std::uint32_t) { return 0; }
+
 std::size_t MessageBoxCount() { return standin::MessageBoxCount(); }
 
 bool MessageBoxAt(std::size_t index, char* text, std::size_t text_size, char* caption,

@@ -437,6 +437,27 @@ std::size_t AdvanceTimerClock(std::uint64_t elapsed_ms) {
   return fired;
 }
 
+std::size_t CountRealTimerMessages(std::uint32_t duration_ms) {
+  // Short naps between looks at the queue; a timer message waits there until taken.
+  constexpr DWORD kNapMs = 10;
+  const DWORD start = GetTickCount();
+  std::size_t count = 0;
+  MSG message;
+  PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+  for (;;) {
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_TIMER) {
+        ++count;
+        continue;
+      }
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    if (GetTickCount() - start >= duration_ms) return count;
+    Sleep(kNapMs);
+  }
+}
+
 std::size_t MessageBoxCount() { return g_host_system.message_box_count; }
 
 bool MessageBoxAt(std::size_t index, char* text, std::size_t text_size, char* caption,

@@ -5,6 +5,10 @@
 namespace {
 
 __attribute__((constructor)) void OnModuleLoad() { gantrel::ModuleLoaded(); }
-__attribute__((destructor)) void OnModuleUnload() { gantrel::ModuleUnloaded(); }
+// As on Windows, a module unloaded without its deinit routine still stops its timer.
+__attribute__((destructor)) void OnModuleUnload() {
+  gantrel::StopModuleTimers();
+  gantrel::ModuleUnloaded();
+}
 
 }  // namespace

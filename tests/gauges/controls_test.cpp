@@ -213,6 +213,41 @@ TEST_F(ControlsTest, WithoutATimerFromTheSystemPowerOnStillRefreshes) {
   EXPECT_EQ(g_refresh_timer, 0u);
 }
 
+// The simulator calls the deinit routine of Linkage before it unloads the module: the
+// refresh timer must not outlive the code it calls. Only a running timer is stopped;
+// the id of one stopped before may by now belong to another timer of the simulator's.
+TEST_F(ControlsTest, TheModulesDeinitRoutineStopsTheRefreshTimerIfItRuns) {
+  const struct {
+    const char* name;
+    int power_clicks;
+    bool timer_fails;
+    bool stopped;  // KillTimer of the power-on timer at the deinit routine
+  } cases[] = {
+      {"never switched on", 0, false, false},
+      {"power on", 1, false, true},
+      {"power on and off again", 2, false, false},
+      {"power on, off and on", 3, false, true},
+      {"power on without a timer from the system", 1, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_board_state = BoardState{};
+    g_refresh_timer = 0;
+    timer_fails_ = c.timer_fails;
+    for (int i = 0; i < c.power_clicks; ++i) OnPowerButton(nullptr, 0);
+    const std::uintptr_t timer = g_refresh_timer;
+    TakeEvents();
+    ASSERT_NE(Linkage.module_deinit, nullptr);
+    Linkage.module_deinit();
+    EXPECT_EQ(TakeEvents(), c.stopped ? std::vector<std::string>{"KillTimer " + std::to_string(timer)}
+                                      : std::vector<std::string>{});
+    EXPECT_TRUE(Timers().empty());
+    // A second call finds nothing left to stop.
+    Linkage.module_deinit();
+    EXPECT_EQ(TakeEvents(), std::vector<std::string>{});
+  }
+}
+
 TEST_F(ControlsTest, TimerTicksRefreshOnlyWithThePowerOnTheBoardViewAndTheirOwnTimer) {
   PowerOn();
   const std::uintptr_t timer = g_refresh_timer;

@@ -7,6 +7,7 @@
 #include "host/traffic_variables.h"
 #include "platform/host_platform.h"
 #include "platform/standin_os.h"
+#include "sim/gauge_elements.h"
 #include "sim/module_host.h"
 #include "sim/offset_server.h"
 #include "sim/panel_host.h"
@@ -113,6 +114,33 @@ TEST_F(ModuleStartUpTest, GenericRoutinesPassTheFirstGaugesFirstElement) {
       EXPECT_EQ(calls[i].element, first->element_list[0]);
     }
   }
+}
+
+// A timer left running when the module goes would tick into code that is no longer
+// loaded. The simulator calls the deinit routine of Linkage before it unloads a module;
+// a module file unloaded without it stops its timer as it goes.
+TEST_F(ModuleStartUpTest, TheRefreshTimerStopsBeforeTheModuleGoes) {
+  constexpr PixelPoint kOnPowerButton = {5, 5};
+  ASSERT_EQ(host_.Click("PowerButton", kOnPowerButton), sim::ClickOutcome::Handled);
+  ASSERT_EQ(host_platform::TimerCount(), 1u);
+  std::string fault;
+  EXPECT_TRUE(host_.Unload(&fault)) << fault;
+  EXPECT_EQ(host_platform::TimerCount(), 0u);
+
+  // Loaded again by hand, switched on through its mouse table and let go of without the
+  // deinit routine.
+  char error[256] = {};
+  host_platform::LoadedModule* module = host_platform::LoadModule(GANTREL_NATIVE_MODULE, error, sizeof error);
+  ASSERT_NE(module, nullptr) << error;
+  auto* linkage = static_cast<ModuleLinkage*>(host_platform::FindModuleExport(module, kLinkageExport));
+  ASSERT_NE(linkage, nullptr);
+  const MouseRecord* area = sim::FindMouseArea(linkage->gauge_table[0]->mouse_table, kOnPowerButton);
+  ASSERT_NE(area, nullptr);
+  PixelPoint point = kOnPowerButton;
+  area->handler(&point, kMouseLeftSingle);
+  ASSERT_EQ(host_platform::TimerCount(), 1u);
+  host_platform::UnloadModule(module);
+  EXPECT_EQ(host_platform::TimerCount(), 0u);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // reads by name (PowerButton, BoardButtons, Gantrel, FollowButton, FollowFunction),
 // with static images, icons and texts with value callbacks, mouse tables laid out as
 // the real board's, gauge callbacks, a timer set through the platform layer, key
-// events and offset writes. Every call the host makes into it is written to a journal,
-// which tests read through the extra export FakeModuleJournalLine.
+// events and offset writes, and module init and deinit routines, the deinit stopping
+// the timer as a module must. Every call the host makes into it is written to a
+// journal, which tests read through the extra export FakeModuleJournalLine. Service
+// code 98 to its board gauge makes it a module that leaves its timer running.
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +24,7 @@ using namespace gantrel;
 
 constexpr std::uint32_t kRefreshPeriodMs = 10000;
 constexpr std::int32_t kServiceShowMessageBox = 99;
+constexpr std::int32_t kServiceKeepTimerAtDeinit = 98;
 constexpr std::uint32_t kMessageBoxInformation = 0x40;
 constexpr std::uint16_t kTuningStartBcd = 0x2345;
 constexpr std::uint32_t kFollowedComBcd = 0x1810;
@@ -46,6 +49,7 @@ struct FakeState {
   std::uint32_t arrow_hits[10] = {};
   PixelPoint last_point = {-1, -1};
   std::uint32_t last_flags = 0;
+  bool keep_timer_at_deinit = false;
 };
 
 FakeState g_state;
@@ -253,6 +257,7 @@ void GANTREL_STDCALL BoardCallback(GaugeHeader*, std::int32_t code, std::uint32_
   if (code == kServiceFrame) ++g_state.board_frames;
   if (code == kServiceGaugeUnloaded) CloseLink();
   if (code == kServiceShowMessageBox) PlatformMessageBox("Fake box shown", "Fake", kMessageBoxInformation);
+  if (code == kServiceKeepTimerAtDeinit) g_state.keep_timer_at_deinit = true;
 }
 
 // Follow mode writes a fixed position in the encodings of the position offsets.
@@ -361,6 +366,13 @@ GaugeHeader MakeGauge(std::uint32_t width, MouseRecord* mouse, GaugeCallback cal
   return header;
 }
 
+void GANTREL_STDCALL ModuleInit() { Note("module init"); }
+
+void GANTREL_STDCALL ModuleDeinit() {
+  Note("module deinit");
+  if (g_state.power && !g_state.keep_timer_at_deinit) PlatformKillTimer(g_state.timer);
+}
+
 // Built when the module is loaded, before the host reads Linkage.
 __attribute__((constructor)) void BuildGauges() {
   g_gauges[kPower] = MakeGauge<kPower>(67, g_power_mouse, nullptr);
@@ -402,8 +414,8 @@ __attribute__((constructor)) void BuildGauges() {
 extern "C" {
 GANTREL_EXPORT ModuleLinkage Linkage = {
     kModuleId,
-    nullptr,
-    nullptr,
+    ModuleInit,
+    ModuleDeinit,
     0,
     0,
     kModuleVersion,

@@ -22,7 +22,7 @@ bool HasCallback(const std::string& gauge) { return gauge == "Gantrel" || gauge 
 
 TEST_F(FakeModuleTest, InstallationRunsEachGaugesRoutinesInLinkageOrder) {
   Start();
-  Lines expected;
+  Lines expected = {"module init"};
   for (const std::string gauge : kFakeGauges) {
     expected.push_back(gauge + " query");
     expected.push_back(gauge + " install null");
@@ -217,6 +217,35 @@ TEST_F(FakeModuleTest, MessageBoxesAreTakenInTheOrderShown) {
   EXPECT_EQ(simulator_->TakeMessageBoxes(),
             (Lines{"message \"Fake\" \"Fake box shown\" 0x40", "message \"Fake\" \"Fake box shown\" 0x40"}));
   EXPECT_EQ(simulator_->TakeMessageBoxes(), Lines{});
+}
+
+// The host calls the deinit routine of Linkage before it unloads the module; a timer
+// still running then would tick into code that is gone, and is reported, not hidden.
+TEST_F(FakeModuleTest, UnloadingCallsTheDeinitRoutineAndReportsATimerLeftRunning) {
+  const struct {
+    const char* name;
+    bool power;
+    bool keep_timer;
+    bool clean;
+    const char* fault;
+  } cases[] = {
+      {"power off", false, false, true, ""},
+      {"power on, the deinit routine stops the timer", true, false, true, ""},
+      {"power on, a module that leaves its timer running", true, true, false,
+       "the module left 1 timer running when it was unloaded"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start();
+    if (c.power) simulator_->Click("PowerButton", {5, 5});
+    if (c.keep_timer) simulator_->host().Service("Gantrel", 98);
+    ASSERT_EQ(host_platform::TimerCount(), c.power ? 1u : 0u);
+    std::string fault;
+    EXPECT_EQ(simulator_->Stop(&fault), c.clean);
+    EXPECT_EQ(fault, c.fault);
+    EXPECT_FALSE(simulator_->started());
+    EXPECT_EQ(host_platform::TimerCount(), 0u) << "the host stops what the module left running";
+  }
 }
 
 TEST_F(FakeModuleTest, AStartAfterAStopLoadsTheModuleAfresh) {

@@ -183,6 +183,34 @@ std::string ReadAsTheModule(const char* relative) {
   return std::string(bytes, got);
 }
 
+TEST_F(ScriptTest, AModuleThatLeavesATimerRunningFailsTheRunWithStatusOne) {
+  const struct {
+    const char* name;
+    const char* script;
+    const char* err;
+  } cases[] = {
+      {"at stop", "start\nclick PowerButton 5 5\nservice Gantrel 98\nstop\nlamps\n",
+       "gantrel-sim: test.script:4: the module left 1 timer running when it was unloaded\n"},
+      {"at the end of the script", "start\nclick PowerButton 5 5\nservice Gantrel 98\n",
+       "gantrel-sim: test.script: at the end of the script, the module left 1 timer running when it was "
+       "unloaded\n"},
+      {"after a bad line", "start\nclick PowerButton 5 5\nservice Gantrel 98\nfly\n",
+       "gantrel-sim: test.script:4: unknown command \"fly\"\n"
+       "gantrel-sim: test.script: the module left 1 timer running when it was unloaded\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScriptRun run = RunText(c.script);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.status, std::string(c.name) == "after a bad line" ? 2 : 1);
+  }
+  // With the deinit routine doing its work the same power-on run is clean.
+  const ScriptRun clean = RunText("start\nclick PowerButton 5 5\nstop\nstart\nclick PowerButton 5 5\n");
+  EXPECT_EQ(clean.err, "");
+  EXPECT_EQ(clean.status, 0);
+}
+
 TEST_F(ScriptTest, TheSimulatorFolderStandsOnTheFolderGivenRelativeToTheScript) {
   testing::TempFolder temp;
   temp.Write("one/Gauges/Gantrel.dat", "directory one");

@@ -171,6 +171,16 @@ TEST_F(HostPlatformTest, TimersKilledAtUnloadStopOnRealTimeToo) {
   EXPECT_EQ(test_.last_tick_id(), later);
 }
 
+// The probe of timers left behind by a module counts the ticks the system delivers on
+// real time and dispatches none of them: their procedure may be gone.
+TEST_F(HostPlatformTest, RealTimerMessagesAreCountedAndNotDispatched) {
+  ASSERT_NE(test_.start_timer(kShortPeriodMs), 0u);
+  EXPECT_GT(host_platform::CountRealTimerMessages(kRealTimePassing.count()), 0u);
+  EXPECT_EQ(test_.tick_count(), 0u);
+  host_platform::KillModuleTimers();
+  EXPECT_EQ(host_platform::CountRealTimerMessages(kRealTimePassing.count()), 0u);
+}
+
 TEST_F(HostPlatformTest, MessageBoxesAreRecordedInOrderInsteadOfShown) {
   test_.show_message("Error: Unable to find registered callback", "Error", kMessageBoxErrorFlags);
   test_.show_message("Second", "Note", 0x40);
