@@ -36,6 +36,22 @@ bool ReadWholeFile(const std::string& path, std::string* text, std::string* erro
   return true;
 }
 
+// The lines of a text as Notepad may save it: a UTF-8 byte order mark at its start is
+// not part of the first line, and a line may end in CR LF, LF or CR alone.
+std::vector<std::string> TextLines(const std::string& text) {
+  constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+  std::size_t at =
+      text.compare(0, sizeof kByteOrderMark - 1, kByteOrderMark) == 0 ? sizeof kByteOrderMark - 1 : 0;
+  std::vector<std::string> lines;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++at;
+  }
+  return lines;
+}
+
 bool ParseDouble(const std::string& text, double* value) {
   if (text.empty()) return false;
   char* end = nullptr;
@@ -112,11 +128,8 @@ class ScenarioReader {
     std::string text;
     if (!ReadWholeFile(path_, &text, error)) return false;
     scenario_->file = path_;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
+    for (const std::string& line : TextLines(text)) {
       ++line_number_;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
       std::vector<ScriptWord> words;
       std::string problem;
       if (!SplitScriptLine(line, &words, &problem)) {
@@ -198,16 +211,19 @@ class ScenarioReader {
     long year = 0, day = 0, hour = 0, minute = 0, offset = 0;
     const std::string& time = words[3].text;
     const std::size_t colon = time.find(':');
-    if (!ParseInteger(words[1].text, 1, 9999, &year)) return Problem("year " + Quoted(words[1].text) + " is not from 1 to 9999");
+    if (!ParseInteger(words[1].text, 1, 9999, &year))
+      return Problem("year " + Quoted(words[1].text) + " is not from 1 to 9999");
     if (!ParseInteger(words[2].text, 1, IsLeapYear(year) ? 366 : 365, &day))
       return Problem("day " + Quoted(words[2].text) + " is not a day of " + words[1].text);
     if (colon == std::string::npos || colon == 0 || time.size() - colon - 1 != 2 ||
-        !ParseInteger(time.substr(0, colon), 0, 23, &hour) || !ParseInteger(time.substr(colon + 1), 0, 59, &minute))
+        !ParseInteger(time.substr(0, colon), 0, 23, &hour) ||
+        !ParseInteger(time.substr(colon + 1), 0, 59, &minute))
       return Problem("time " + Quoted(time) + " is not HH:MM from 00:00 to 23:59");
     if (!ParseInteger(words[4].text, -1440, 1440, &offset))
       return Problem("offset " + Quoted(words[4].text) + " is not a number of minutes from -1440 to 1440");
-    scenario_->clock = {static_cast<std::int32_t>(year), static_cast<std::int32_t>(day), static_cast<std::int32_t>(hour),
-                        static_cast<std::int32_t>(minute), static_cast<std::int32_t>(offset)};
+    scenario_->clock = {static_cast<std::int32_t>(year), static_cast<std::int32_t>(day),
+                        static_cast<std::int32_t>(hour), static_cast<std::int32_t>(minute),
+                        static_cast<std::int32_t>(offset)};
   }
 
   void User(const std::vector<ScriptWord>& words) {
@@ -220,7 +236,8 @@ class ScenarioReader {
     GeoPoint point;
     if (!ParseDouble(words[1].text, &point.latitude_deg) || std::fabs(point.latitude_deg) > 90.0 ||
         !ParseDouble(words[2].text, &point.longitude_deg) || std::fabs(point.longitude_deg) > 180.0) {
-      return Problem("user position " + Quoted(words[1].text + " " + words[2].text) + " is not a latitude and a longitude");
+      return Problem("user position " + Quoted(words[1].text + " " + words[2].text) +
+                     " is not a latitude and a longitude");
     }
     scenario_->user = point;
     user_airport_.clear();
@@ -228,7 +245,8 @@ class ScenarioReader {
 
   void Airline(const std::vector<ScriptWord>& words) {
     if (!Count(words, 2, 1000, "airline CALLSIGN AC# [AC#...]")) return;
-    if (words[1].text.empty() || words[1].text.size() >= 32) return Problem("callsign " + Quoted(words[1].text) + " is not 1 to 31 characters");
+    if (words[1].text.empty() || words[1].text.size() >= 32)
+      return Problem("callsign " + Quoted(words[1].text) + " is not 1 to 31 characters");
     for (std::size_t i = 2; i < words.size(); ++i) {
       long number = 0;
       if (!ParseInteger(words[i].text, 0, 0x7FFFFFFF, &number)) {
@@ -263,7 +281,8 @@ class ScenarioReader {
     std::vector<traffic::AircraftType> types;
     if (!ReadWholeFile(flight_plans_, &text, &error) ||
         !traffic::ParseFlightPlans(text, flight_plans_, &scenario_->plan, &error) ||
-        !ReadWholeFile(aircraft_, &text, &error) || !traffic::ParseAircraftFile(text, aircraft_, &types, &error) ||
+        !ReadWholeFile(aircraft_, &text, &error) ||
+        !traffic::ParseAircraftFile(text, aircraft_, &types, &error) ||
         !traffic::AttachAircraftTypes(types, aircraft_name, flight_plans_, &scenario_->plan, &error) ||
         !traffic::CheckTrafficPlan(scenario_->plan, &error)) {
       problems_.push_back(error);
@@ -279,12 +298,14 @@ class ScenarioReader {
     std::map<std::string, AirportPlace> own;
     if (!airports_.empty()) {
       std::vector<traffic::AirportPosition> positions;
-      if (!ReadWholeFile(airports_, &text, &error) || !traffic::ParseAirportsFile(text, airports_, &positions, &error)) {
+      if (!ReadWholeFile(airports_, &text, &error) ||
+          !traffic::ParseAirportsFile(text, airports_, &positions, &error)) {
         problems_.push_back(error);
         return;
       }
       for (const traffic::AirportPosition& position : positions) {
-        own[UpperCode(position.icao)] = {{position.latitude_deg, position.longitude_deg}, position.altitude_ft};
+        own[UpperCode(position.icao)] = {{position.latitude_deg, position.longitude_deg},
+                                         position.altitude_ft};
       }
     }
     const auto place_of = [&](const std::string& code, AirportPlace* place) {
@@ -305,8 +326,9 @@ class ScenarioReader {
         if (place_of(leg.destination, &place)) {
           scenario_->airports[UpperCode(leg.destination)] = place;
         } else {
-          problems_.push_back(flight_plans_ + ":" + std::to_string(aircraft.line) + ": airport " + leg.destination +
-                              " has a position neither in " + std::filesystem::path(airports_csv).filename().string() +
+          problems_.push_back(flight_plans_ + ":" + std::to_string(aircraft.line) + ": airport " +
+                              leg.destination + " has a position neither in " +
+                              std::filesystem::path(airports_csv).filename().string() +
                               (airports_.empty() ? std::string() : " nor in " + airports_));
         }
       }

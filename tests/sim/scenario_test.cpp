@@ -131,9 +131,78 @@ TEST_F(ScenarioTest, NamesTheFileAndLineOfEachProblem) {
        "13: no aircraft D-AIPA flies flight 999"},
       {"a user airport without a position", std::string(kScenario) + "user XXNP\n",
        "13: user airport XXNP has no position"},
-      {"an unterminated text", std::string(kScenario) + "title \"Two\n", "13: the text \"Two has no closing double quote"},
+      {"an unterminated text", std::string(kScenario) + "title \"Two\n",
+       "13: the text \"Two has no closing double quote"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(c.text);
+    Scenario scenario;
+    std::string error;
+    EXPECT_FALSE(Load(&scenario, &error));
+    EXPECT_EQ(error, Name("scenario.txt") + ":" + c.expected);
+  }
+}
+
+// The text with its line feeds replaced by the line end given, as other editors save it.
+std::string WithLineEnds(const std::string& text, const std::string& line_end) {
+  std::string result;
+  for (const char c : text) result += c == '\n' ? line_end : std::string(1, c);
+  return result;
+}
+
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+TEST_F(ScenarioTest, AScenarioAndADatasetSavedByNotepadReadAsAnyOther) {
+  Write(kScenario);
+  Scenario plain;
+  std::string error;
+  ASSERT_TRUE(Load(&plain, &error)) << error;
+  const struct {
+    const char* name;
+    std::string scenario;
+    std::string airports;
+  } cases[] = {
+      {"CR LF line ends", WithLineEnds(kScenario, "\r\n"), kAirportsCsv},
+      {"CR alone", WithLineEnds(kScenario, "\r"), kAirportsCsv},
+      {"a byte order mark", kByteOrderMark + std::string(kScenario), kAirportsCsv},
+      {"a byte order mark and CR alone", kByteOrderMark + WithLineEnds(kScenario, "\r"), kAirportsCsv},
+      {"a dataset with a byte order mark and CR alone", kScenario,
+       kByteOrderMark + WithLineEnds(kAirportsCsv, "\r")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(c.scenario);
+    folder_.Write("airports.csv", c.airports);
+    Scenario scenario;
+    ASSERT_TRUE(Load(&scenario, &error)) << error;
+    EXPECT_EQ(scenario.title, plain.title);
+    EXPECT_EQ(scenario.traffic_file, plain.traffic_file);
+    EXPECT_EQ(scenario.clock.minute, plain.clock.minute);
+    EXPECT_EQ(scenario.clock.utc_minus_local_minutes, plain.clock.utc_minus_local_minutes);
+    EXPECT_EQ(scenario.airlines, plain.airlines);
+    EXPECT_EQ(scenario.go_arounds, plain.go_arounds);
+    EXPECT_DOUBLE_EQ(scenario.centre_mhz, plain.centre_mhz);
+    EXPECT_DOUBLE_EQ(scenario.user.latitude_deg, plain.user.latitude_deg);
+    ASSERT_EQ(scenario.airports.size(), plain.airports.size());
+    EXPECT_DOUBLE_EQ(scenario.airports.at("EDDF").elevation_ft, 364.0);
+  }
+}
+
+TEST_F(ScenarioTest, TheProblemsOfANotepadFileNameTheirLines) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {"CR alone", WithLineEnds(std::string(kScenario) + "weather fog\n", "\r"),
+       "13: unknown setting \"weather\""},
+      {"CR alone, a blank line among them", WithLineEnds(std::string(kScenario) + "\nweather fog\n", "\r"),
+       "14: unknown setting \"weather\""},
+      {"a byte order mark before a bad first line",
+       kByteOrderMark + std::string("weather fog\r\n") + kScenario, "1: unknown setting \"weather\""},
+  };
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Write(c.text);
     Scenario scenario;
@@ -149,7 +218,8 @@ TEST_F(ScenarioTest, AnAirportWithoutAPositionAnywhereIsAProblemOfItsFlightPlanL
   Scenario scenario;
   std::string error;
   EXPECT_FALSE(Load(&scenario, &error));
-  EXPECT_EQ(error, Name("Flightplans_Two.txt") + ":3: airport ZZZZ has a position neither in airports.csv nor in " +
+  EXPECT_EQ(error, Name("Flightplans_Two.txt") +
+                       ":3: airport ZZZZ has a position neither in airports.csv nor in " +
                        Name("Airports_Two.txt"));
 }
 
@@ -167,12 +237,14 @@ TEST_F(ScenarioTest, AScenarioOfItsOwnIsCompiledIntoASimulatorFolderTheReaderUse
   testing::TempFolder scratch;
   Scenario scenario;
   std::string folder, error;
-  ASSERT_TRUE(OpenScenario(Name("scenario.txt"), scratch.path() + "/simulator", &scenario, &folder, &error)) << error;
+  ASSERT_TRUE(OpenScenario(Name("scenario.txt"), scratch.path() + "/simulator", &scenario, &folder, &error))
+      << error;
   EXPECT_EQ(folder, scratch.path() + "/simulator");
   standin::Reset();
   ASSERT_TRUE(standin::MapFolder("C:\\FS9", folder.c_str()));
   // Monday 08:30: the first aircraft is on its way to Munich.
-  const ScheduleLeg leg = ReadScheduleLeg("C:\\FS9\\Scenery\\World\\scenery\\traffic_Two.bgl", 32.5f, 1, 100, 1.0f);
+  const ScheduleLeg leg =
+      ReadScheduleLeg("C:\\FS9\\Scenery\\World\\scenery\\traffic_Two.bgl", 32.5f, 1, 100, 1.0f);
   EXPECT_EQ(std::string(leg.origin, 4) + " " + std::string(leg.destination, 4), "EDDF EDDM");
   EXPECT_EQ(leg.flight_number, 100);
   FILE* directory = std::fopen((folder + "/Gauges/Gantrel.dat").c_str(), "rb");
