@@ -102,13 +102,20 @@ std::string TrimmedRight(std::string text) {
 }
 
 // "%c%.f* %.2f'" with the degree sign, as the flight information page writes an
-// aircraft's position, so that the user's can be set beside it.
+// aircraft's position, so that the user's can be set beside it: minutes rounded to
+// hundredths, 60.00 of them carried into the degrees.
 std::string Coordinate(double degrees, char positive, char negative) {
+  constexpr double kHundredthsOfMinutePerDegree = 6000.0;
   const char hemisphere = degrees >= 0.0 ? positive : negative;
   const double magnitude = std::fabs(degrees);
-  const double whole = std::floor(magnitude);
+  double whole = std::floor(magnitude);
+  double hundredths = std::round((magnitude - whole) * kHundredthsOfMinutePerDegree);
+  if (hundredths >= kHundredthsOfMinutePerDegree) {
+    whole += 1.0;
+    hundredths -= kHundredthsOfMinutePerDegree;
+  }
   char text[48];
-  std::snprintf(text, sizeof text, "%c%.f\xc2\xb0 %.2f'", hemisphere, whole, (magnitude - whole) * 60.0);
+  std::snprintf(text, sizeof text, "%c%.f\xc2\xb0 %.2f'", hemisphere, whole, hundredths / 100.0);
   return text;
 }
 

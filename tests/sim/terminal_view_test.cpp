@@ -158,6 +158,9 @@ TEST(TerminalViewTest, TheUserAircraftLineGivesPositionAltitudeHeadingAndRadio) 
       {"south and east, on the ground", User(-33.946111, 151.177222, 6.4, 345.0, 0x2090),
        "Your aircraft   LAT: S33\xc2\xb0 56.77'    LON: E151\xc2\xb0 10.63'   ALT:     21 ft   HDG: 345   "
        "COM: 120.90"},
+      {"minutes that round to 60 carry into the degrees", User(51.99999999, -8.999999, 0.0, 0.0, 0x2185),
+       "Your aircraft   LAT: N52\xc2\xb0 0.00'     LON: W9\xc2\xb0 0.00'      ALT:      0 ft   HDG: 000   "
+       "COM: 121.85"},
       {"the radio never tuned", User(0.0, 0.0, 0.0, 0.0, 0),
        "Your aircraft   LAT: N0\xc2\xb0 0.00'      LON: E0\xc2\xb0 0.00'      ALT:      0 ft   HDG: 000   "
        "COM: 100.00"},
