@@ -1,17 +1,14 @@
 // The directory's CSV sources: reading them into entries with every problem named by
 // file, line and field, and writing entries back as CSV.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
-#include <sstream>
 
 #include "tools/dat/csv.h"
 #include "tools/dat/directory_data.h"
 #include "tools/dat/windows1252.h"
+#include "tools/files/whole_file.h"
 
 namespace gantrel::dat {
 namespace {
@@ -99,16 +96,14 @@ class SourceReader {
   // Reads the file's records into rows of texts in the order of the rules. False when
   // anything in the file is wrong; every problem is in the messages.
   bool Read(std::vector<std::vector<std::string>>* rows) {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return Fail(path_ + ": cannot open: " + std::strerror(errno));
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    if (in.bad()) return Fail(path_ + ": cannot read: " + std::strerror(errno));
+    std::string contents;
+    std::string error;
+    if (!files::ReadWholeFile(path_, &contents, &error)) return Fail(error);
 
     std::vector<CsvRecord> records;
     int error_line = 0;
     std::string problem;
-    if (!ParseCsv(contents.str(), &records, &error_line, &problem)) {
+    if (!ParseCsv(contents, &records, &error_line, &problem)) {
       // The records before a malformed one are still checked, so one run reports them too.
       if (!records.empty()) ReadRecords(records, rows);
       return Fail(At(error_line) + problem);

@@ -2,17 +2,12 @@
 // entries, and writing the file so that a failed write never leaves a broken one.
 #include "tools/dat/directory_data.h"
 
-
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "directory/directory.h"
 #include "tools/dat/windows1252.h"
+#include "tools/files/whole_file.h"
 
 namespace gantrel::dat {
 namespace {
@@ -100,7 +95,7 @@ bool WriteDirectoryFile(const DirectoryData& data, const std::string& path, bool
     *error = path + ": " + problem;
     return false;
   }
-  return WriteFileAtomically(path, bytes, error);
+  return files::WriteWholeFile(path, bytes, error);
 }
 
 bool DecodeDirectory(const std::string& bytes, DirectoryData* data, std::string* problem) {
@@ -141,19 +136,10 @@ bool DecodeDirectory(const std::string& bytes, DirectoryData* data, std::string*
 
 bool ReadDirectoryFile(const std::string& path, DirectoryData* data, std::string* error) {
   error->clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = path + ": cannot open: " + std::strerror(errno);
-    return false;
-  }
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  if (in.bad()) {
-    *error = path + ": cannot read: " + std::strerror(errno);
-    return false;
-  }
+  std::string bytes;
+  if (!files::ReadWholeFile(path, &bytes, error)) return false;
   std::string problem;
-  const bool decoded = DecodeDirectory(contents.str(), data, &problem);
+  const bool decoded = DecodeDirectory(bytes, data, &problem);
   if (!problem.empty()) *error = path + ": " + problem;
   return decoded;
 }

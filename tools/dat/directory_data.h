@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "tools/files/atomic_file.h"
-
 namespace gantrel::dat {
 
 // Texts are Windows-1252 bytes.
@@ -46,7 +44,7 @@ bool EncodeDirectory(const DirectoryData& data, bool cut, std::string* bytes, st
 
 // Writes a directory file; texts are taken as Windows-1252 bytes as they are. False with
 // "PATH: problem" in *error when a field does not fit (unless cut is set) or a count
-// exceeds 65535. Goes through a temporary file and a rename.
+// exceeds 65535. Written as every output is (tools/files/whole_file.h).
 bool WriteDirectoryFile(const DirectoryData& data, const std::string& path, bool cut, std::string* error);
 
 // The records of a directory file's bytes, each text read up to its NUL or its field's
@@ -69,8 +67,5 @@ bool ReadDirectoryCsv(const std::string& airports_csv, const std::string& airlin
 // ReadDirectoryCsv reads.
 std::string AirportsCsv(const DirectoryData& data);
 std::string AirlinesCsv(const DirectoryData& data);
-
-// Whole-file writes through a temporary file and a rename (tools/files/atomic_file.h).
-using files::WriteFileAtomically;
 
 }  // namespace gantrel::dat

@@ -2,23 +2,24 @@
 // to CSV, and shows what the gauge shows for an airline or an airport, using the
 // module's own loader and lookups.
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "common/text.h"
 #include "directory/directory.h"
+#include "tools/common/command_line.h"
+#include "tools/common/message_text.h"
 #include "tools/dat/directory_data.h"
 #include "tools/dat/windows1252.h"
+#include "tools/files/whole_file.h"
 
 namespace {
 
 using namespace gantrel;
 using namespace gantrel::dat;
-
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
+using tools::CommandLine;
+using tools::kExitOk;
 
 constexpr char kUsage[] =
     "usage: gantrel-dat build --airports AIRPORTS.csv --airlines AIRLINES.csv -o Gantrel.dat [--cut]\n"
@@ -26,101 +27,81 @@ constexpr char kUsage[] =
     "       gantrel-dat airline Gantrel.dat \"ATC NAME\"\n"
     "       gantrel-dat airport Gantrel.dat ICAO\n";
 
-int Usage(const std::string& problem) {
-  std::cerr << "gantrel-dat: " << problem << "\n" << kUsage;
-  return kExitUsage;
-}
+constexpr char kHelp[] =
+    "Commands:\n"
+    "  build    the directory file from the airports and airlines CSV files (UTF-8);\n"
+    "           --cut cuts a text too long for its field instead of refusing it\n"
+    "  dump     the records of a directory file back as CSV files\n"
+    "  airline  the code and name the gauge shows for an airline's ATC name\n"
+    "  airport  the label and record the gauge shows for an ICAO code\n"
+    "An output of - is standard output; a device or a FIFO is written in place, and a\n"
+    "file is replaced only once the whole new one is written.\n";
 
-int Report(const std::string& message) {
-  std::cerr << "gantrel-dat: " << message << "\n";
-  return kExitFailure;
-}
-
-// Options of the form --name VALUE and flags, after the command word.
+// The command line's values, after the command word.
 struct Options {
   std::string airports, airlines, output;
   bool cut = false;
   std::vector<std::string> operands;
 };
 
-bool ParseOptions(int argc, char** argv, bool allow_cut, bool allow_output, Options* options,
-                  std::string* problem) {
-  for (int i = 2; i < argc; ++i) {
-    const std::string word = argv[i];
-    std::string* value = nullptr;
-    if (word == "--airports") value = &options->airports;
-    if (word == "--airlines") value = &options->airlines;
-    if (allow_output && (word == "-o" || word == "--output")) value = &options->output;
-    if (value) {
-      if (i + 1 == argc) {
-        *problem = word + " needs a value";
-        return false;
-      }
-      *value = argv[++i];
-    } else if (allow_cut && word == "--cut") {
-      options->cut = true;
-    } else if (word.size() > 1 && word[0] == '-') {
-      *problem = "unknown option " + word;
-      return false;
-    } else {
-      options->operands.push_back(word);
-    }
-  }
-  return true;
-}
-
-int Build(const Options& options) {
+int Build(const CommandLine& line, const Options& options) {
   if (options.airports.empty() || options.airlines.empty() || options.output.empty()) {
-    return Usage("build needs --airports, --airlines and -o");
+    return line.Usage("build needs --airports, --airlines and -o");
   }
-  if (!options.operands.empty()) return Usage("unexpected " + options.operands[0]);
+  if (!options.operands.empty()) return line.Usage("unexpected " + tools::Quoted(options.operands[0]));
   DirectoryData data;
   std::vector<std::string> messages;
   const bool sound = ReadDirectoryCsv(options.airports, options.airlines, &data, options.cut, &messages);
-  for (const std::string& message : messages) std::cerr << "gantrel-dat: " << message << "\n";
-  if (!sound) return Report(options.output + " not written");
+  for (const std::string& message : messages) line.Fail(message);
+  if (!sound) return line.Fail(options.output + " not written");
   std::string error;
-  if (!WriteDirectoryFile(data, options.output, options.cut, &error)) return Report(error);
-  return 0;
+  if (!WriteDirectoryFile(data, options.output, options.cut, &error)) return line.Fail(error);
+  return kExitOk;
 }
 
-bool WriteText(const std::string& path, const std::string& text, int* status) {
+void WriteText(const CommandLine& line, const std::string& path, const std::string& text, int* status) {
   std::string error;
-  if (WriteFileAtomically(path, text, &error)) return true;
-  *status = Report(error);
-  return false;
+  if (!files::WriteWholeFile(path, text, &error)) *status = line.Fail(error);
 }
 
-int Dump(const Options& options) {
-  if (options.operands.size() != 1) return Usage("dump needs one directory file");
+int Dump(const CommandLine& line, const Options& options) {
+  if (options.operands.size() != 1) return line.Usage("dump needs one directory file");
   if (options.airports.empty() && options.airlines.empty())
-    return Usage("dump needs --airports or --airlines");
+    return line.Usage("dump needs --airports or --airlines");
   DirectoryData data;
   std::string error;
   const bool read = ReadDirectoryFile(options.operands[0], &data, &error);
-  if (!read) return Report(error);
+  if (!read) return line.Fail(error);
   // A short file is still dumped, so that its whole records can be rescued.
-  int status = error.empty() ? 0 : Report(error);
-  if (!options.airports.empty()) WriteText(options.airports, AirportsCsv(data), &status);
-  if (!options.airlines.empty()) WriteText(options.airlines, AirlinesCsv(data), &status);
+  int status = error.empty() ? kExitOk : line.Fail(error);
+  if (!options.airports.empty()) WriteText(line, options.airports, AirportsCsv(data), &status);
+  if (!options.airlines.empty()) WriteText(line, options.airlines, AirlinesCsv(data), &status);
   return status;
 }
 
-// Loads the file the way the gauge does; false, reported, when it cannot be opened at all
-// (the gauge would quietly show every lookup as a miss).
-bool LoadForLookup(const std::string& path, Directory* directory, int* status) {
-  if (!std::ifstream(path, std::ios::binary)) {
-    *status = Report(path + ": cannot open");
-    return false;
-  }
-  LoadDirectoryFrom(directory, path.c_str());
-  return true;
+// What makes the file unusable to the gauge, or the empty text. The gauge itself cannot
+// tell: it shows every lookup in a file it cannot read as a miss, so the file is read
+// the tools' way as well.
+std::string ProblemForGauge(const std::string& path) {
+  DirectoryData data;
+  std::string error;
+  if (!ReadDirectoryFile(path, &data, &error)) return error + ", so the gauge finds nothing in it";
+  if (!error.empty()) return error + ", so the gauge finds only those";
+  return std::string();
 }
 
-bool ToGaugeText(const std::string& what, const std::string& utf8, std::string* text, int* status) {
+// The status of a lookup once the gauge's answer is printed: a failure when the gauge
+// cannot use the file, said on standard error.
+int LookupStatus(const CommandLine& line, const std::string& path) {
+  const std::string problem = ProblemForGauge(path);
+  return problem.empty() ? kExitOk : line.Fail(problem);
+}
+
+bool ToGaugeText(const CommandLine& line, const std::string& what, const std::string& utf8, std::string* text,
+                 int* status) {
   std::string problem;
   if (Utf8ToWindows1252(utf8, text, &problem)) return true;
-  *status = Report(what + " " + problem);
+  *status = line.Fail(what + " " + (problem == kInvalidUtf8 ? "" : tools::Quoted(utf8) + " ") + problem);
   return false;
 }
 
@@ -129,13 +110,13 @@ std::string WithoutTrailingBlanks(std::string text) {
   return text;
 }
 
-int Airline(const Options& options) {
-  if (options.operands.size() != 2) return Usage("airline needs a directory file and an ATC name");
-  int status = 0;
+int Airline(const CommandLine& line, const Options& options) {
+  if (options.operands.size() != 2) return line.Usage("airline needs a directory file and an ATC name");
+  int status = kExitOk;
   std::string atc_name;
-  if (!ToGaugeText("ATC name", options.operands[1], &atc_name, &status)) return status;
+  if (!ToGaugeText(line, "ATC name", options.operands[1], &atc_name, &status)) return status;
   Directory directory = {};
-  if (!LoadForLookup(options.operands[0], &directory, &status)) return status;
+  LoadDirectoryFrom(&directory, options.operands[0].c_str());
   char code[kAirlineCodeSize];
   char name[kAirlineNameSize];
   AirlineCodeFor(directory, code, sizeof code, atc_name.c_str());
@@ -143,7 +124,7 @@ int Airline(const Options& options) {
   FreeDirectory(&directory);
   std::cout << "code=" << Windows1252ToUtf8(code)
             << " name=" << Windows1252ToUtf8(WithoutTrailingBlanks(name)) << "\n";
-  return 0;
+  return LookupStatus(line, options.operands[0]);
 }
 
 template <std::size_t N>
@@ -151,13 +132,13 @@ std::string FieldText(const char (&field)[N]) {
   return Windows1252ToUtf8(std::string(field, BoundedLength(field, N)));
 }
 
-int Airport(const Options& options) {
-  if (options.operands.size() != 2) return Usage("airport needs a directory file and an ICAO code");
-  int status = 0;
+int Airport(const CommandLine& line, const Options& options) {
+  if (options.operands.size() != 2) return line.Usage("airport needs a directory file and an ICAO code");
+  int status = kExitOk;
   std::string icao;
-  if (!ToGaugeText("ICAO code", options.operands[1], &icao, &status)) return status;
+  if (!ToGaugeText(line, "ICAO code", options.operands[1], &icao, &status)) return status;
   Directory directory = {};
-  if (!LoadForLookup(options.operands[0], &directory, &status)) return status;
+  LoadDirectoryFrom(&directory, options.operands[0].c_str());
   char label[kAirportLabelSize];
   AirportRecord record;
   AirportLabelFor(directory, label, sizeof label, icao.c_str());
@@ -166,21 +147,34 @@ int Airport(const Options& options) {
   std::cout << "label=" << Windows1252ToUtf8(label) << " record=" << FieldText(record.icao) << "|"
             << FieldText(record.iata) << "|" << FieldText(record.city) << "|"
             << FieldText(record.airport_name) << "|" << FieldText(record.extra_text) << "\n";
-  return 0;
+  return LookupStatus(line, options.operands[0]);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Usage("no command");
-  const std::string command = argv[1];
-  const bool is_build = command == "build";
+  CommandLine line("gantrel-dat", kUsage, kHelp);
   Options options;
-  std::string problem;
-  if (!ParseOptions(argc, argv, is_build, is_build, &options, &problem)) return Usage(problem);
-  if (is_build) return Build(options);
-  if (command == "dump") return Dump(options);
-  if (command == "airline") return Airline(options);
-  if (command == "airport") return Airport(options);
-  return Usage("unknown command " + command);
+  CLI::App* build = line.AddCommand("build");
+  line.AddOperands(build, &options.operands);
+  line.AddValue(build, "--airports", &options.airports, "a file");
+  line.AddValue(build, "--airlines", &options.airlines, "a file");
+  line.AddValue(build, "-o,--output", &options.output, "a file");
+  line.AddFlag(build, "--cut", &options.cut);
+  CLI::App* dump = line.AddCommand("dump");
+  line.AddOperands(dump, &options.operands);
+  line.AddValue(dump, "--airports", &options.airports, "a file");
+  line.AddValue(dump, "--airlines", &options.airlines, "a file");
+  CLI::App* airline = line.AddCommand("airline");
+  line.AddOperands(airline, &options.operands);
+  CLI::App* airport = line.AddCommand("airport");
+  line.AddOperands(airport, &options.operands);
+
+  int status = kExitOk;
+  if (!line.Parse(argc, argv, &status)) return status;
+  if (line.Is(build)) status = Build(line, options);
+  if (line.Is(dump)) status = Dump(line, options);
+  if (line.Is(airline)) status = Airline(line, options);
+  if (line.Is(airport)) status = Airport(line, options);
+  return line.Finish(status);
 }

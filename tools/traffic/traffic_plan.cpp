@@ -1,5 +1,5 @@
 // The traffic file writer: time words, the checks of a plan, the file's bytes and the
-// write through a temporary file.
+// write of the file.
 #include "tools/traffic/traffic_plan.h"
 
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "tools/files/atomic_file.h"
+#include "tools/files/whole_file.h"
 
 namespace gantrel::traffic {
 namespace {
@@ -142,7 +142,7 @@ std::vector<std::uint8_t> BuildTrafficBytes(const TrafficPlan& plan, const RawOv
 }
 
 bool WriteFileBytes(const std::vector<std::uint8_t>& bytes, const std::string& path, std::string* error) {
-  return files::WriteFileAtomically(path, bytes.data(), bytes.size(), error);
+  return files::WriteWholeFile(path, bytes.data(), bytes.size(), error);
 }
 
 bool WriteTrafficFile(const TrafficPlan& plan, const std::string& path, std::string* error) {

@@ -110,12 +110,12 @@ struct TrafficLayout {
 std::vector<std::uint8_t> BuildTrafficBytes(const TrafficPlan& plan, const RawOverrides& overrides = {},
                                             TrafficLayout* layout = nullptr);
 
-// Writes bytes to path through a temporary file in the same folder and a rename, so a
-// reader never sees half a file; false with "PATH: problem" in *error.
+// Writes bytes to path as every output is written (tools/files/whole_file.h): a file is
+// replaced only by a whole new one; false with "PATH: problem" in *error.
 bool WriteFileBytes(const std::vector<std::uint8_t>& bytes, const std::string& path, std::string* error);
 
 // Writes a traffic file holding every field the reader uses at its place; false with
-// "PATH: problem" in *error. Goes through a temporary file and a rename.
+// "PATH: problem" in *error. Written as WriteFileBytes writes.
 bool WriteTrafficFile(const TrafficPlan& plan, const std::string& path, std::string* error);
 
 }  // namespace gantrel::traffic

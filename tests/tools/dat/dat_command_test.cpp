@@ -1,7 +1,10 @@
 // The gantrel-dat command as a user runs it: its output lines, its messages and exit
 // codes, and that a failed build leaves the old Gantrel.dat as it was.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -131,7 +134,8 @@ TEST_F(DatCommandTest, BuildThenDumpGivesTheSameRecords) {
   const CommandResult rebuild =
       Dat({"build", "--airports", "airports-out.csv", "--airlines", "airlines-out.csv", "-o", "Again.dat"});
   EXPECT_EQ(rebuild.status, 0);
-  EXPECT_EQ(testing::ReadFileBytes(folder_.File("Again.dat")), testing::ReadFileBytes(folder_.File("Gantrel.dat")));
+  EXPECT_EQ(testing::ReadFileBytes(folder_.File("Again.dat")),
+            testing::ReadFileBytes(folder_.File("Gantrel.dat")));
 }
 
 TEST_F(DatCommandTest, AFailedBuildNamesEveryProblemAndLeavesTheOldFile) {
@@ -189,7 +193,8 @@ TEST_F(DatCommandTest, DumpsTheWholeRecordsOfAShortFileAndFails) {
   EXPECT_EQ(
       run.err,
       "gantrel-dat: Gantrel.dat: ends inside its records: 1 of 1 airlines and 1 of 2 airports are whole\n");
-  EXPECT_EQ(testing::ReadFileBytes(folder_.File("airports.csv")), "icao,iata,city,name,extra\nEGLL,LHR,London,,\n");
+  EXPECT_EQ(testing::ReadFileBytes(folder_.File("airports.csv")),
+            "icao,iata,city,name,extra\nEGLL,LHR,London,,\n");
 }
 
 TEST_F(DatCommandTest, RefusesWhatItCannotDo) {
@@ -200,15 +205,17 @@ TEST_F(DatCommandTest, RefusesWhatItCannotDo) {
     std::string first_line;
   } cases[] = {
       {{}, 2, "gantrel-dat: no command"},
-      {{"convert"}, 2, "gantrel-dat: unknown command convert"},
+      {{"convert"}, 2, "gantrel-dat: unknown command \"convert\""},
       {{"build", "--airports", "a.csv", "-o", "x.dat"},
        2,
        "gantrel-dat: build needs --airports, --airlines and -o"},
-      {{"build", "--airports"}, 2, "gantrel-dat: --airports needs a value"},
+      {{"build", "--airports"}, 2, "gantrel-dat: --airports needs a file"},
+      {{"build", "--airports", "a.csv", "--airlines"}, 2, "gantrel-dat: --airlines needs a file"},
+      {{"build", "--airports", "a.csv", "--airlines", "b.csv", "-o"}, 2, "gantrel-dat: -o needs a file"},
+      {{"dump", "Gantrel.dat", "--airlines"}, 2, "gantrel-dat: --airlines needs a file"},
       {{"dump", "Gantrel.dat"}, 2, "gantrel-dat: dump needs --airports or --airlines"},
-      {{"airline", "Gantrel.dat", "SPEEDBIRD", "--cut"}, 2, "gantrel-dat: unknown option --cut"},
+      {{"airline", "Gantrel.dat", "SPEEDBIRD", "--cut"}, 2, "gantrel-dat: unknown option \"--cut\""},
       {{"airport", "Gantrel.dat"}, 2, "gantrel-dat: airport needs a directory file and an ICAO code"},
-      {{"airport", "Missing.dat", "EGLL"}, 1, "gantrel-dat: Missing.dat: cannot open"},
       {{"dump", "Missing.dat", "--airports", "a.csv"},
        1,
        "gantrel-dat: Missing.dat: cannot open: No such file or directory"},
@@ -221,7 +228,158 @@ TEST_F(DatCommandTest, RefusesWhatItCannotDo) {
     const CommandResult run = Dat(c.arguments);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.first_line);
+    const std::size_t line_end = run.err.find('\n');
+    EXPECT_EQ(run.err.substr(0, line_end), c.first_line);
+    // A bad command line is followed by the usage, a failure is not.
+    EXPECT_EQ(run.err.substr(line_end + 1).rfind("usage: gantrel-dat build ", 0) == 0, c.status == 2)
+        << run.err;
+  }
+}
+
+TEST_F(DatCommandTest, PrintsTheUsageAndTheHelpOnStandardOutputForHelp) {
+  const std::vector<std::string> cases[] = {
+      {"--help"}, {"-h"}, {"help"}, {"build", "--help"}, {"dump", "Gantrel.dat", "-h"}, {"airport", "--help"},
+  };
+  for (const auto& arguments : cases) {
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    const CommandResult run = Dat(arguments);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("usage: gantrel-dat build --airports AIRPORTS.csv", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("\nCommands:\n  build "), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+// A FIFO's reading end is held open by the test, so that the command's write neither
+// waits for a reader nor leaves a reader waiting when it does not reach the FIFO.
+class HeldFifo {
+ public:
+  explicit HeldFifo(const std::string& path) {
+    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+    reader_ = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  }
+  ~HeldFifo() { close(reader_); }
+  std::string Read() const {
+    std::string bytes;
+    char chunk[4096];
+    ssize_t got = 0;
+    while ((got = read(reader_, chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<std::size_t>(got));
+    return bytes;
+  }
+
+ private:
+  int reader_ = -1;
+};
+
+TEST_F(DatCommandTest, WritesEveryOutputWithoutDestroyingWhatStandsThere) {
+  folder_.Write("airports.csv", kAirports);
+  folder_.Write("airlines.csv", kAirlines);
+  ASSERT_EQ(
+      Dat({"build", "--airports", "airports.csv", "--airlines", "airlines.csv", "-o", "Gantrel.dat"}).status,
+      0);
+  ASSERT_EQ(Dat({"dump", "Gantrel.dat", "--airports", "airports-dump.csv", "--airlines", "airlines-dump.csv"})
+                .status,
+            0);
+  const struct {
+    std::vector<std::string> arguments;
+    std::string expected_file;
+  } commands[] = {
+      {{"build", "--airports", "airports.csv", "--airlines", "airlines.csv", "-o", "OUT"}, "Gantrel.dat"},
+      {{"dump", "Gantrel.dat", "--airports", "OUT"}, "airports-dump.csv"},
+      {{"dump", "Gantrel.dat", "--airlines", "OUT"}, "airlines-dump.csv"},
+  };
+  for (const auto& command : commands) {
+    SCOPED_TRACE(::testing::PrintToString(command.arguments));
+    const std::string expected = testing::ReadFileBytes(folder_.File(command.expected_file));
+    ASSERT_FALSE(expected.empty());
+    auto run = [&](const std::string& out) {
+      std::vector<std::string> arguments = command.arguments;
+      std::replace(arguments.begin(), arguments.end(), std::string("OUT"), out);
+      return Dat(arguments);
+    };
+
+    const CommandResult to_standard_output = run("-");
+    EXPECT_EQ(to_standard_output.status, 0);
+    EXPECT_EQ(to_standard_output.out, expected);
+
+    folder_.Write("target/file", "the old file");
+    symlink("target/file", folder_.File("link").c_str());
+    EXPECT_EQ(run("link").status, 0);
+    EXPECT_EQ(testing::ReadFileBytes(folder_.File("target/file")), expected);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder_.File("link")));
+    EXPECT_EQ(testing::FileNamesIn(folder_.File("target")), std::vector<std::string>{"file"});
+
+    {
+      const HeldFifo fifo(folder_.File("fifo"));
+      EXPECT_EQ(run("fifo").status, 0);
+      EXPECT_EQ(fifo.Read(), expected);
+      EXPECT_EQ(std::filesystem::status(folder_.File("fifo")).type(), std::filesystem::file_type::fifo);
+    }
+
+    folder_.Write("folder/inside", "kept");
+    const CommandResult to_folder = run("folder");
+    EXPECT_EQ(to_folder.status, 1);
+    EXPECT_EQ(to_folder.err.substr(0, to_folder.err.find('\n')),
+              "gantrel-dat: folder: is a folder, not a file");
+    EXPECT_EQ(testing::FileNamesIn(folder_.File("folder")), std::vector<std::string>{"inside"});
+
+    for (const char* name : {"target", "link", "fifo", "folder"})
+      std::filesystem::remove_all(folder_.File(name));
+  }
+}
+
+// Every input of every command: a folder, a file that cannot be read and an empty file.
+// Each ends with the command's own message naming the file and status 1; a lookup still
+// prints what the gauge shows from such a file.
+TEST_F(DatCommandTest, EndsEveryFailureToReadAnInputWithAMessage) {
+  folder_.Write("airports.csv", kAirports);
+  folder_.Write("airlines.csv", kAirlines);
+  folder_.Write("folder/inside", "");
+  folder_.Write("empty", "");
+  // /proc/self/mem opens, and a read at its start fails: unreadable even for root.
+  symlink("/proc/self/mem", folder_.File("unreadable").c_str());
+  const std::string folder = "folder: is a folder, not a file";
+  const std::string unreadable = "unreadable: cannot read: Input/output error";
+  const std::string miss = "code=-- name=\n";
+  const std::string airport_miss = "label=EGLL record=EGLL|-|-|-|-\n";
+  const std::string nothing = ", so the gauge finds nothing in it\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {{"build", "--airports", "folder", "--airlines", "airlines.csv", "-o", "Gantrel.dat"},
+       "",
+       "gantrel-dat: " + folder + "\ngantrel-dat: Gantrel.dat not written\n"},
+      {{"build", "--airports", "airports.csv", "--airlines", "unreadable", "-o", "Gantrel.dat"},
+       "",
+       "gantrel-dat: " + unreadable + "\ngantrel-dat: Gantrel.dat not written\n"},
+      {{"build", "--airports", "empty", "--airlines", "airlines.csv", "-o", "Gantrel.dat"},
+       "",
+       "gantrel-dat: empty: no header line\ngantrel-dat: Gantrel.dat not written\n"},
+      {{"dump", "folder", "--airports", "out.csv"}, "", "gantrel-dat: " + folder + "\n"},
+      {{"dump", "unreadable", "--airports", "out.csv"}, "", "gantrel-dat: " + unreadable + "\n"},
+      {{"dump", "empty", "--airports", "out.csv"},
+       "",
+       "gantrel-dat: empty: is not a directory file: 0 bytes, too short for its two counts\n"},
+      {{"airline", "folder", "SPEEDBIRD"}, miss, "gantrel-dat: " + folder + nothing},
+      {{"airline", "unreadable", "SPEEDBIRD"}, miss, "gantrel-dat: " + unreadable + nothing},
+      {{"airline", "empty", "SPEEDBIRD"},
+       miss,
+       "gantrel-dat: empty: is not a directory file: 0 bytes, too short for its two counts" + nothing},
+      {{"airport", "folder", "EGLL"}, airport_miss, "gantrel-dat: " + folder + nothing},
+      {{"airport", "Missing.dat", "EGLL"},
+       airport_miss,
+       "gantrel-dat: Missing.dat: cannot open: No such file or directory" + nothing},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const CommandResult run = Dat(c.arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(testing::FileNamesIn(folder_.path()),
+              (std::vector<std::string>{"airlines.csv", "airports.csv", "empty", "folder", "unreadable"}));
   }
 }
 

@@ -1,9 +1,15 @@
 // The gantrel-traffic command as a user runs it: its output, messages and exit status.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -46,7 +52,8 @@ class TrafficCommandTest : public ::testing::Test {
     for (const std::string& argument : arguments) command += " '" + argument + "'";
     command += " >'" + folder_.path() + "/.out' 2>'" + folder_.path() + "/.err'";
     const int raw = std::system(command.c_str());
-    CommandResult run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testing::ReadFileBytes(folder_.path() + "/.out"),
+    CommandResult run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1,
+                      testing::ReadFileBytes(folder_.path() + "/.out"),
                       testing::ReadFileBytes(folder_.path() + "/.err")};
     std::filesystem::remove(folder_.path() + "/.out");
     std::filesystem::remove(folder_.path() + "/.err");
@@ -202,11 +209,12 @@ TEST_F(TrafficCommandTest, ExplainsABadCommandLineWithTheUsageAndStatus2) {
     std::vector<std::string> arguments;
     const char* problem;
   } cases[] = {
-      {{}, ""},
-      {{"frob"}, "unknown command frob"},
+      {{}, "no command"},
+      {{"frob"}, "unknown command \"frob\""},
+      {{"--frob", "list", "a.bgl"}, "unknown option \"--frob\""},
       {{"list"}, "list takes one traffic file"},
       {{"list", "a.bgl", "b.bgl"}, "list takes one traffic file"},
-      {{"leg"}, "leg takes a traffic file"},
+      {{"leg"}, "leg takes one traffic file"},
       {{"leg", "a.bgl", "--index", "1"}, "leg needs --index and --now"},
       {{"leg", "a.bgl", "--now", "3"}, "leg needs --index and --now"},
       {{"leg", "a.bgl", "--index", "x", "--now", "3"}, "--index \"x\" is not a whole number"},
@@ -217,22 +225,166 @@ TEST_F(TrafficCommandTest, ExplainsABadCommandLineWithTheUsageAndStatus2) {
       {{"leg", "a.bgl", "--index", "1", "--now", "3", "--flight", "1.5"},
        "--flight \"1.5\" is not a whole number"},
       {{"leg", "a.bgl", "--index", "1", "--now", "3", "--step-back", "2"}, "--step-back \"2\" is not 0 or 1"},
-      {{"leg", "a.bgl", "--index", "1", "--now", "3", "--verbose", "1"}, "unknown option --verbose"},
-      {{"leg", "a.bgl", "--index", "1", "--now"}, "--now needs a value"},
+      {{"leg", "a.bgl", "--index", "1", "--now", "3", "--verbose", "1"}, "unknown option \"--verbose\""},
+      {{"leg", "a.bgl", "--index", "1", "--now", std::string(60, '7') + "\x01"},
+       "--now \"7777777777777777777777777777777777777777...\" is not a number of hours"},
+      {{"leg", "a.bgl", "--index", "1", "--now"}, "--now needs a number of hours"},
+      {{"leg", "a.bgl", "--now", "1", "--index"}, "--index needs a whole number"},
+      {{"leg", "a.bgl", "--index", "1", "--now", "1", "--flight"}, "--flight needs a whole number"},
+      {{"leg", "a.bgl", "--index", "1", "--now", "1", "--step-back"}, "--step-back needs 0 or 1"},
+      {{"leg", "a.bgl", "--index", "1", "--now="}, "--now needs a number of hours"},
       {{"write", "a.txt"}, "write takes a description and an output file"},
       {{"compile", "a.txt"}, "compile needs a flight plan file and -o OUT.bgl"},
       {{"compile", "a.txt", "b.txt", "-o", "c.bgl"}, "compile takes one flight plan file"},
       {{"compile", "a.txt", "-o"}, "-o needs a file"},
-      {{"compile", "a.txt", "--airports", "x", "-o", "c.bgl"}, "unknown option --airports"},
+      {{"compile", "a.txt", "-o", "c.bgl", "--aircraft"}, "--aircraft needs a file"},
+      {{"compile", "a.txt", "--airports", "x", "-o", "c.bgl"}, "unknown option \"--airports\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.problem);
     const CommandResult run = Traffic(c.arguments);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    const std::string message = *c.problem ? std::string("gantrel-traffic: ") + c.problem + "\n" : "";
-    EXPECT_EQ(run.err, message + kUsage);
+    EXPECT_EQ(run.err, std::string("gantrel-traffic: ") + c.problem + "\n" + kUsage);
   }
+}
+
+TEST_F(TrafficCommandTest, PrintsTheUsageAndTheHelpOnStandardOutputForHelp) {
+  const std::vector<std::string> cases[] = {
+      {"--help"},
+      {"-h"},
+      {"help"},
+      {"list", "--help"},
+      {"leg", "a.bgl", "-h"},
+      {"compile", "-o", "x", "--help"},
+  };
+  for (const auto& arguments : cases) {
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    const CommandResult run = Traffic(arguments);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.substr(0, std::string(kUsage).size()), kUsage);
+    EXPECT_NE(run.out.find("\nCommands:\n  list "), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+// A FIFO's reading end is held open by the test, so that the command's write neither
+// waits for a reader nor leaves a reader waiting when it does not reach the FIFO.
+class HeldFifo {
+ public:
+  explicit HeldFifo(const std::string& path) : path_(path) {
+    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+    reader_ = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  }
+  ~HeldFifo() { close(reader_); }
+  std::string Read() const {
+    std::string bytes;
+    char chunk[4096];
+    ssize_t got = 0;
+    while ((got = read(reader_, chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<std::size_t>(got));
+    return bytes;
+  }
+
+ private:
+  std::string path_;
+  int reader_ = -1;
+};
+
+TEST_F(TrafficCommandTest, WritesEveryOutputWithoutDestroyingWhatStandsThere) {
+  folder_.Write("Flightplans_Two.txt", kTwoLegs);
+  ASSERT_EQ(Traffic({"compile", "Flightplans_Two.txt", "-o", "expected.bgl"}).status, 0);
+  const std::string expected = testing::ReadFileBytes(folder_.File("expected.bgl"));
+  ASSERT_FALSE(expected.empty());
+  const std::vector<std::string> commands[] = {
+      {"compile", "Flightplans_Two.txt", "-o", "OUT"},
+      {"write", "Flightplans_Two.txt", "OUT"},
+  };
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command[0]);
+    auto run = [&](const std::string& out) {
+      std::vector<std::string> arguments = command;
+      std::replace(arguments.begin(), arguments.end(), std::string("OUT"), out);
+      return Traffic(arguments);
+    };
+
+    const CommandResult to_standard_output = run("-");
+    EXPECT_EQ(to_standard_output.status, 0);
+    EXPECT_EQ(to_standard_output.out, expected);
+
+    folder_.Write("target/traffic.bgl", "the old file");
+    symlink("target/traffic.bgl", folder_.File("link.bgl").c_str());
+    EXPECT_EQ(run("link.bgl").status, 0);
+    EXPECT_EQ(testing::ReadFileBytes(folder_.File("target/traffic.bgl")), expected);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder_.File("link.bgl")));
+    EXPECT_EQ(testing::FileNamesIn(folder_.File("target")), std::vector<std::string>{"traffic.bgl"});
+
+    {
+      const HeldFifo fifo(folder_.File("fifo"));
+      EXPECT_EQ(run("fifo").status, 0);
+      EXPECT_EQ(fifo.Read(), expected);
+      EXPECT_EQ(std::filesystem::status(folder_.File("fifo")).type(), std::filesystem::file_type::fifo);
+    }
+
+    folder_.Write("folder/inside", "kept");
+    const CommandResult to_folder = run("folder");
+    EXPECT_EQ(to_folder.status, 1);
+    EXPECT_EQ(to_folder.err, "gantrel-traffic: folder: is a folder, not a file\n");
+    EXPECT_EQ(testing::FileNamesIn(folder_.File("folder")), std::vector<std::string>{"inside"});
+
+    for (const char* name : {"target", "link.bgl", "fifo", "folder"})
+      std::filesystem::remove_all(folder_.File(name));
+  }
+}
+
+// Every input of every command: a folder, a file that cannot be read, and (for the
+// commands that read a text) an empty file. Each ends with the command's own message and
+// status 1, and the file at the output path stays as it was.
+TEST_F(TrafficCommandTest, EndsEveryFailureToReadAnInputWithAMessage) {
+  folder_.Write("Flightplans_Good.txt", kTwoLegs);
+  folder_.Write("folder.txt/inside", "");
+  // /proc/self/mem opens, and a read at its start fails: unreadable even for root.
+  symlink("/proc/self/mem", folder_.File("unreadable.txt").c_str());
+  folder_.Write("kept.bgl", "the file that was there before");
+  const struct {
+    std::vector<std::string> arguments;
+    const char* messages;
+  } cases[] = {
+      {{"list", "folder.txt"}, "gantrel-traffic: folder.txt: is a folder, not a file\n"},
+      {{"list", "unreadable.txt"}, "gantrel-traffic: unreadable.txt: cannot read: Input/output error\n"},
+      {{"compile", "folder.txt", "-o", "kept.bgl"}, "gantrel-traffic: folder.txt: is a folder, not a file\n"},
+      {{"compile", "unreadable.txt", "-o", "kept.bgl"},
+       "gantrel-traffic: unreadable.txt: cannot read: Input/output error\n"},
+      {{"compile", "Flightplans_Good.txt", "--aircraft", "folder.txt", "-o", "kept.bgl"},
+       "gantrel-traffic: folder.txt: is a folder, not a file\n"},
+      {{"compile", "Flightplans_Good.txt", "--aircraft", "unreadable.txt", "-o", "kept.bgl"},
+       "gantrel-traffic: unreadable.txt: cannot read: Input/output error\n"},
+      {{"write", "folder.txt", "kept.bgl"}, "gantrel-traffic: folder.txt: is a folder, not a file\n"},
+      {{"write", "unreadable.txt", "kept.bgl"},
+       "gantrel-traffic: unreadable.txt: cannot read: Input/output error\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const CommandResult run = Traffic(c.arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.messages);
+    EXPECT_EQ(testing::ReadFileBytes(folder_.File("kept.bgl")), "the file that was there before");
+  }
+}
+
+TEST_F(TrafficCommandTest, SaysWhenStandardOutputCannotBeWritten) {
+  folder_.Write("Flightplans_Two.txt", kTwoLegs);
+  ASSERT_EQ(Traffic({"compile", "Flightplans_Two.txt", "-o", "two.bgl"}).status, 0);
+  // A node of the full device, made here: a test never writes to the system's own devices.
+  const std::string full = folder_.File("full");
+  if (mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+    GTEST_SKIP() << "mknod: " << std::strerror(errno);
+  const std::string command =
+      "cd '" + folder_.path() + "' && '" GANTREL_TRAFFIC_TOOL "' list two.bgl >full 2>err";
+  const int raw = std::system(command.c_str());
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+  EXPECT_EQ(testing::ReadFileBytes(folder_.File("err")),
+            "gantrel-traffic: standard output: cannot write: No space left on device\n");
 }
 
 }  // namespace

@@ -1,0 +1,157 @@
+// Parsing the tools' command lines with CLI11 and reporting what is wrong with one.
+#include "tools/common/command_line.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+#include "tools/common/message_text.h"
+
+namespace gantrel::tools {
+namespace {
+
+constexpr char kEndOfOptions[] = "--";
+constexpr char kHelpNames[] = "-h,--help";
+constexpr char kHelpCommand[] = "help";
+
+bool LooksLikeOption(const std::string& word) { return word.size() > 1 && word[0] == '-'; }
+
+std::string Unknown(const std::string& word) {
+  return (LooksLikeOption(word) ? "unknown option " : "unknown command ") + Quoted(word);
+}
+
+}  // namespace
+
+CommandLine::CommandLine(std::string program, std::string usage, std::string help)
+    : program_(std::move(program)), usage_(std::move(usage)), help_(std::move(help)) {
+  // Every word CLI11 does not know is kept, so that the messages can name it.
+  app_.allow_extras();
+  app_.set_help_flag(kHelpNames);
+  help_command_ = app_.add_subcommand(kHelpCommand);
+  help_command_->allow_extras();
+}
+
+CLI::App* CommandLine::AddCommand(const std::string& name) {
+  CLI::App* command = app_.add_subcommand(name);
+  command->allow_extras();
+  return command;
+}
+
+void CommandLine::AddValue(CLI::App* command, const std::string& names, std::string* value,
+                           const std::string& needs) {
+  CLI::Option* option =
+      command->add_option(names, *value)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  values_.push_back({command, option, needs});
+}
+
+void CommandLine::AddFlag(CLI::App* command, const std::string& names, bool* set) {
+  command->add_flag(names, *set);
+}
+
+void CommandLine::AddOperands(CLI::App* command, std::vector<std::string>* operands) {
+  command->add_option("operands", *operands);
+  operands_[command] = operands;
+}
+
+bool CommandLine::Parse(int argc, const char* const* argv, int* status) {
+  std::vector<std::string> words(argv + 1, argv + argc);
+  // CLI11 sees the words before "--"; those after it are operands whatever they look like.
+  std::vector<std::string> after_end;
+  const auto end_of_options = std::find(words.begin(), words.end(), kEndOfOptions);
+  const bool has_end = end_of_options != words.end();
+  if (has_end) {
+    after_end.assign(end_of_options + 1, words.end());
+    words.erase(end_of_options, words.end());
+  }
+  if (words.empty()) {
+    *status = Usage("no command");
+    return false;
+  }
+  try {
+    std::vector<std::string> reversed(words.rbegin(), words.rend());
+    app_.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    std::fputs((usage_ + "\n" + help_).c_str(), stdout);
+    *status = Finish(kExitOk);
+    return false;
+  } catch (const CLI::ArgumentMismatch& mismatch) {
+    // CLI11 takes any word after an option as its value, so a value can only be missing
+    // at the end of the words, or after "=".
+    for (const ValueOption& value : values_) {
+      std::vector<std::string> names = {words.back()};
+      for (const std::string& word : words) {
+        if (word.size() > 1 && word.back() == '=') names.push_back(word.substr(0, word.size() - 1));
+      }
+      for (const std::string& name : names) {
+        if (value.option->check_name(name)) {
+          *status = Usage(name + " needs " + value.needs);
+          return false;
+        }
+      }
+    }
+    *status = Usage(mismatch.what());
+    return false;
+  } catch (const CLI::ParseError& error) {
+    *status = Usage(error.what());
+    return false;
+  }
+
+  if (help_command_->parsed()) {
+    std::fputs((usage_ + "\n" + help_).c_str(), stdout);
+    *status = Finish(kExitOk);
+    return false;
+  }
+  const std::vector<CLI::App*> parsed = app_.get_subcommands();
+  const std::vector<std::string> outside = app_.remaining();
+  if (!outside.empty()) {
+    *status = Usage(Unknown(outside.front()));
+    return false;
+  }
+  if (parsed.empty()) {
+    *status = Usage("no command");
+    return false;
+  }
+  command_ = parsed.front();
+  const std::vector<std::string> unknown = command_->remaining();
+  if (!unknown.empty()) {
+    *status = Usage((LooksLikeOption(unknown.front()) ? "unknown option " : "unexpected ") +
+                    Quoted(unknown.front()));
+    return false;
+  }
+  const auto operands = operands_.find(command_);
+  if (!after_end.empty()) {
+    if (operands == operands_.end()) {
+      *status = Usage("unexpected " + Quoted(after_end.front()));
+      return false;
+    }
+    operands->second->insert(operands->second->end(), after_end.begin(), after_end.end());
+  }
+  return true;
+}
+
+int CommandLine::Usage(const std::string& problem) const {
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s: %s\n%s", program_.c_str(), problem.c_str(), usage_.c_str());
+  return kExitUsage;
+}
+
+int CommandLine::Fail(const std::string& message) const {
+  std::fflush(stdout);
+  std::istringstream lines(message);
+  std::string line;
+  while (std::getline(lines, line)) std::fprintf(stderr, "%s: %s\n", program_.c_str(), line.c_str());
+  return kExitFailure;
+}
+
+int CommandLine::Finish(int status) const {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  const int reason = errno;
+  std::fprintf(stderr, "%s: standard output: cannot write%s%s\n", program_.c_str(), reason != 0 ? ": " : "",
+               reason != 0 ? std::strerror(reason) : "");
+  return kExitFailure;
+}
+
+}  // namespace gantrel::tools

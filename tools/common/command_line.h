@@ -1,0 +1,71 @@
+// The tools' command lines: commands, options and operands parsed by CLI11, with the
+// habits of any Unix tool. --help (or -h, or the command help) prints the usage and the
+// help on standard output and ends with status 0; a bad command line prints
+// "PROGRAM: problem" and the usage on standard error and ends with status 2; an option
+// that lacks its value says what it needs ("--now needs a number of hours"). Values are
+// taken as texts, so that each tool says in its own words what is wrong with one.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CLI/CLI.hpp"
+
+namespace gantrel::tools {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+class CommandLine {
+ public:
+  // usage: the synopsis, "usage: PROGRAM ..." lines; help: what --help prints after it.
+  CommandLine(std::string program, std::string usage, std::string help);
+
+  // A command word and what follows it.
+  CLI::App* AddCommand(const std::string& name);
+  // An option of command that takes one value (the last one given counts), for example
+  // names "-o,--output"; needs ends the message when the value is missing ("a file").
+  void AddValue(CLI::App* command, const std::string& names, std::string* value, const std::string& needs);
+  void AddFlag(CLI::App* command, const std::string& names, bool* set);
+  // The words of command that are not options, in order; the words after "--" are
+  // operands whatever they look like.
+  void AddOperands(CLI::App* command, std::vector<std::string>* operands);
+
+  // Parses the command line. True when a command is to run (command() names it); false
+  // when the command line has been dealt with, with the exit status in *status: help
+  // shown, or a bad command line reported.
+  bool Parse(int argc, const char* const* argv, int* status);
+  // The command given, or null before Parse.
+  const CLI::App* command() const { return command_; }
+  bool Is(const CLI::App* command) const { return command_ == command; }
+
+  // "PROGRAM: problem" and the usage on standard error; returns kExitUsage.
+  int Usage(const std::string& problem) const;
+  // Each line of message after "PROGRAM: " on standard error; returns kExitFailure.
+  int Fail(const std::string& message) const;
+  // The status to end the program with: status, unless what the program printed on
+  // standard output could not be written (a full disk, a closed pipe), which is reported
+  // and ends it with kExitFailure.
+  int Finish(int status) const;
+
+  const std::string& program() const { return program_; }
+
+ private:
+  std::string program_;
+  std::string usage_;
+  std::string help_;
+  CLI::App app_;
+  CLI::App* help_command_ = nullptr;
+  const CLI::App* command_ = nullptr;
+  std::map<const CLI::App*, std::vector<std::string>*> operands_;
+  struct ValueOption {
+    CLI::App* command;
+    CLI::Option* option;
+    std::string needs;
+  };
+  std::vector<ValueOption> values_;
+};
+
+}  // namespace gantrel::tools

@@ -1,0 +1,273 @@
+// Whole-file reads and outputs on Windows. Paths come in the program's code page, as the
+// command line gives them, and go to the wide calls, which take paths of any length.
+//
+// An output that is a device ("CON", "NUL", "COM1", "\\.\pipe\NAME") is found by opening
+// what is there and asking its type, not by its name: which names are devices differs
+// between versions of Windows, and the handle's type does not.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tools/files/whole_file.h"
+
+namespace gantrel::files {
+namespace {
+
+constexpr DWORD kReadChunk = 64 * 1024;
+constexpr DWORD kMaxWriteChunk = 1 << 20;
+constexpr int kTemporaryNameAttempts = 100;
+constexpr DWORD kMessageSize = 512;
+constexpr DWORD kFinalPathSize = 32768;  // the longest path the wide calls take
+
+std::string Reason(DWORD code) {
+  char text[kMessageSize];
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                text, sizeof text, nullptr);
+  // The system's texts end in a full stop and a line end, which a message after a colon
+  // does without.
+  while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == ' ' ||
+                        text[length - 1] == '.')) {
+    --length;
+  }
+  if (length == 0) return "error " + std::to_string(code);
+  return std::string(text, length);
+}
+
+bool Fail(std::string* error, const std::string& path, const std::string& problem) {
+  *error = path + ": " + problem;
+  return false;
+}
+
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+  return wide;
+}
+
+// Writes all of bytes to handle; 0 or the error of the failure.
+DWORD WriteAll(HANDLE handle, const char* bytes, std::size_t size) {
+  std::size_t written = 0;
+  while (written < size) {
+    const std::size_t left = size - written;
+    const DWORD chunk = left < kMaxWriteChunk ? static_cast<DWORD>(left) : kMaxWriteChunk;
+    DWORD got = 0;
+    if (!WriteFile(handle, bytes + written, chunk, &got, nullptr)) return GetLastError();
+    if (got == 0) return ERROR_WRITE_FAULT;
+    written += got;
+  }
+  return 0;
+}
+
+bool SameFile(HANDLE a, HANDLE b) {
+  BY_HANDLE_FILE_INFORMATION first;
+  BY_HANDLE_FILE_INFORMATION second;
+  return GetFileInformationByHandle(a, &first) && GetFileInformationByHandle(b, &second) &&
+         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+         first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+}
+
+// True when path is the file standard output goes to: writing on standard output keeps
+// the output in its place in the stream, where a replacement would take the stream's file
+// away from under it.
+bool IsStandardOutput(const std::wstring& path) {
+  const HANDLE standard = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (standard == nullptr || standard == INVALID_HANDLE_VALUE) return false;
+  const HANDLE file =
+      CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool same = SameFile(file, standard);
+  CloseHandle(file);
+  return same;
+}
+
+bool WriteToStandardOutput(const std::string& path, const char* bytes, std::size_t size, std::string* error) {
+  // What the tool printed before comes first.
+  std::fflush(stdout);
+  const DWORD failure = WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), bytes, size);
+  if (failure != 0) {
+    return Fail(error, path == kStandardStreamName ? "standard output" : path,
+                "cannot write: " + Reason(failure));
+  }
+  return true;
+}
+
+// True when path's last part is one of the names Windows keeps for devices, with or
+// without an extension ("NUL", "con.txt", "COM1:"), or path is in the device namespace
+// ("\\.\pipe\NAME"). Such a path is never a file to create, even when the device
+// cannot be opened.
+bool IsDeviceName(const std::string& path) {
+  if (path.rfind("\\\\.\\", 0) == 0) return true;
+  std::string name = path;
+  if (!name.empty() && name.back() == ':') name.pop_back();
+  const std::size_t slash = name.find_last_of("\\/:");
+  std::string stem = name.substr(slash == std::string::npos ? 0 : slash + 1);
+  stem = stem.substr(0, stem.find('.'));
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  for (char& c : stem) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
+    if (stem == device) return true;
+  }
+  const bool numbered = stem.size() == 4 && stem[3] >= '1' && stem[3] <= '9';
+  return numbered && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0);
+}
+
+// The device or pipe at path, opened for writing, or INVALID_HANDLE_VALUE when what is
+// there is not one (or it cannot be opened, with the reason in *reason).
+HANDLE OpenDevice(const std::wstring& path, DWORD* reason) {
+  const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    *reason = GetLastError();
+    return handle;
+  }
+  const DWORD type = GetFileType(handle);
+  if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) return handle;
+  CloseHandle(handle);
+  *reason = 0;
+  return INVALID_HANDLE_VALUE;
+}
+
+// The file a symbolic link (or another reparse point) leads to.
+bool FollowLink(const std::string& path, const std::wstring& link, std::wstring* target, std::string* error) {
+  const HANDLE handle = CreateFileW(link.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE)
+    return Fail(error, path, "cannot follow its link: " + Reason(GetLastError()));
+  std::wstring final_path(kFinalPathSize, L'\0');
+  const DWORD length = GetFinalPathNameByHandleW(handle, final_path.data(), kFinalPathSize,
+                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  const DWORD reason = GetLastError();
+  CloseHandle(handle);
+  if (length == 0 || length >= kFinalPathSize)
+    return Fail(error, path, "cannot follow its link: " + Reason(reason));
+  final_path.resize(length);
+  *target = final_path;
+  return true;
+}
+
+// A new file beside target, "TARGET.tmpN", opened for writing.
+HANDLE CreateTemporary(const std::wstring& target, std::wstring* name, DWORD* reason) {
+  const unsigned long long start =
+      GetTickCount64() ^ (static_cast<unsigned long long>(GetCurrentProcessId()) << 32);
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    wchar_t suffix[40];
+    std::swprintf(suffix, sizeof suffix / sizeof suffix[0], L".tmp%llx",
+                  start + static_cast<unsigned>(attempt));
+    *name = target + suffix;
+    const HANDLE handle =
+        CreateFileW(name->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) return handle;
+    *reason = GetLastError();
+    if (*reason != ERROR_FILE_EXISTS && *reason != ERROR_ALREADY_EXISTS) break;
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+// Writes a new file beside target, makes sure it is on the disk, and puts it in target's
+// place: ReplaceFileW keeps the replaced file's attributes and permissions; where it cannot
+// (or nothing stands there yet) the new file is moved over with MoveFileExW.
+bool ReplaceSafely(const std::string& path, const std::wstring& target, bool exists, const char* bytes,
+                   std::size_t size, std::string* error) {
+  std::wstring temporary;
+  DWORD reason = 0;
+  const HANDLE handle = CreateTemporary(target, &temporary, &reason);
+  if (handle == INVALID_HANDLE_VALUE)
+    return Fail(error, path, "cannot create a temporary file beside it: " + Reason(reason));
+  DWORD failure = WriteAll(handle, bytes, size);
+  if (failure == 0 && !FlushFileBuffers(handle)) failure = GetLastError();
+  if (!CloseHandle(handle) && failure == 0) failure = GetLastError();
+  if (failure != 0) {
+    DeleteFileW(temporary.c_str());
+    return Fail(error, path, "cannot write: " + Reason(failure));
+  }
+  if (exists && ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                             nullptr, nullptr)) {
+    return true;
+  }
+  if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const DWORD move_reason = GetLastError();
+    DeleteFileW(temporary.c_str());
+    return Fail(error, path, "cannot replace: " + Reason(move_reason));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::string* contents, std::string* error) {
+  const bool standard = path == kStandardStreamName;
+  const std::string name = standard ? "standard input" : path;
+  HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
+  if (!standard) {
+    const std::wstring wide = Wide(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return Fail(error, name, "is a folder, not a file");
+    }
+    handle = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return Fail(error, name, "cannot open: " + Reason(GetLastError()));
+  }
+  std::string read;
+  std::string problem;
+  char chunk[kReadChunk];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(handle, chunk, sizeof chunk, &got, nullptr)) {
+      const DWORD reason = GetLastError();
+      // A pipe whose writer has closed it has simply ended.
+      if (reason != ERROR_BROKEN_PIPE && reason != ERROR_HANDLE_EOF)
+        problem = "cannot read: " + Reason(reason);
+      break;
+    }
+    if (got == 0) break;
+    if (read.size() + got > kMaxReadSize) {
+      problem = "holds more than the " + std::to_string(kMaxReadSize >> 20) + " MiB a tool reads";
+      break;
+    }
+    read.append(chunk, got);
+  }
+  if (!standard) CloseHandle(handle);
+  if (!problem.empty()) return Fail(error, name, problem);
+  *contents = std::move(read);
+  return true;
+}
+
+bool WriteWholeFile(const std::string& path, const void* bytes, std::size_t size, std::string* error) {
+  const auto* data = static_cast<const char*>(bytes);
+  if (path.empty()) return Fail(error, "\"\"", "is not a file name");
+  if (path == kStandardStreamName) return WriteToStandardOutput(path, data, size, error);
+  const std::wstring wide = Wide(path);
+  if (IsStandardOutput(wide)) return WriteToStandardOutput(path, data, size, error);
+
+  DWORD device_reason = 0;
+  const HANDLE device = OpenDevice(wide, &device_reason);
+  if (device != INVALID_HANDLE_VALUE) {
+    const DWORD failure = WriteAll(device, data, size);
+    CloseHandle(device);
+    if (failure != 0) return Fail(error, path, "cannot write: " + Reason(failure));
+    return true;
+  }
+  if (IsDeviceName(path)) return Fail(error, path, "cannot open: " + Reason(device_reason));
+
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD reason = GetLastError();
+    if (reason != ERROR_FILE_NOT_FOUND) return Fail(error, path, "cannot look at it: " + Reason(reason));
+    return ReplaceSafely(path, wide, false, data, size, error);
+  }
+  std::wstring target = wide;
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && !FollowLink(path, wide, &target, error))
+    return false;
+  const DWORD target_attributes = GetFileAttributesW(target.c_str());
+  if (target_attributes != INVALID_FILE_ATTRIBUTES && (target_attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return Fail(error, path, "is a folder, not a file");
+  }
+  return ReplaceSafely(path, target, target_attributes != INVALID_FILE_ATTRIBUTES, data, size, error);
+}
+
+}  // namespace gantrel::files
