@@ -78,9 +78,12 @@ enum Action : std::uint8_t {
   ActionSetClock,        // year, day, hour, minute, offset (words and bytes)
   ActionCountSurplus,    // how many ids the host claims beyond those it wrote
   ActionOfferInterface,  // whether start-up finds ITrafficInfo
-  ActionReload,          // the board torn down and constructed again
+  ActionReload,          // the module unloaded and loaded again, as the simulator does
+  ActionGaugeRoutine,    // gauge index, routine index (query to kill), phase of generate
   kActionCount
 };
+
+constexpr std::uint32_t kGaugeRoutineCount = 7;
 
 inline constexpr std::int32_t kServiceCodes[] = {4, 10, 12, 17, 0,  1,  2,  3,  5,
                                                  6, 7,  8,  9,  11, 13, 14, 15, 16};

@@ -180,6 +180,32 @@ int main(int argc, char** argv) {
                ActionRedraw});
   hostile.Save(folder / "hostile");
 
+  // A full board on its last page when the module is unloaded and loaded again, and
+  // every generic routine of every gauge.
+  Seed reload;
+  reload.Raw({kMostAircraft});
+  for (std::uint8_t a = 0; a < kMostAircraft; ++a) {
+    reload.Aircraft(0, a, a, a, 0, a % 2 ? AtTheGate() : Climbing());
+  }
+  reload.Clock();
+  reload.Click(kPower);
+  for (std::uint8_t mode = 0; mode < 4; ++mode) {
+    reload.Click(static_cast<std::uint8_t>(kFirstMode + mode));
+    for (int i = 0; i < 3; ++i) reload.Click(kPageDown);
+    reload.Redraw();
+    reload.Raw({ActionReload});
+    reload.Redraw();
+    reload.Click(kPower);
+  }
+  for (std::uint8_t gauge = 0; gauge < 7; ++gauge) {
+    for (std::uint8_t routine = 0; routine < kGaugeRoutineCount; ++routine) {
+      reload.Raw({ActionGaugeRoutine, gauge, routine});
+      if (routine == 4) reload.Raw({0, 0, 0, 0});
+    }
+  }
+  reload.Redraw();
+  reload.Save(folder / "reload");
+
   Seed empty;
   empty.Raw({0});
   empty.Clock();

@@ -1,11 +1,14 @@
 // The state-machine fuzzer: drives the module as the simulator would, through random
 // sequences of clicks on every mouse area of Linkage, redraws of every gauge, refresh
-// timer ticks, follow frames and service codes, while the traffic changes under it
+// timer ticks, follow frames, service codes, the generic routines of every gauge
+// header, and unloads and loads of the whole module, while the traffic changes under it
 // (aircraft coming into range and leaving, reads failing, variables NaN, infinite or
 // huge, traffic files missing or names too long) and the offset server refuses blocks
 // or shows any date and time. After every step the board state must lie within its
-// ranges, and after every redraw every text must end within its element and every lamp
-// show one of its pictures. The sanitizers catch the rest.
+// ranges, after every redraw every text must end within its element and every lamp
+// show one of its pictures, every generic routine must hand the host the first element
+// of the first gauge, and no timer may outlive the module. The sanitizers catch the
+// rest.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +20,7 @@
 #include "fuzz/module/module_fuzz_input.h"
 #include "gauges/refresh_timer.h"
 #include "host/host_services.h"
+#include "host/module_lifecycle.h"
 #include "host/offset_link.h"
 #include "platform/standin_os.h"
 #include "tests/support/fixed_host.h"
@@ -57,6 +61,17 @@ Harness* g_harness = nullptr;
 }
 
 void GANTREL_STDCALL IgnoreKeyEvent(std::uint32_t, std::uint32_t) {}
+
+// Whichever gauge's routine calls it, an element-list operation gets the first element
+// of the first gauge in Linkage.
+void CheckElement(ElementHeader* element) {
+  GaugeHeader* first = Linkage.gauge_table[0];
+  if (!first || !first->element_list || element != first->element_list[0])
+    Fail("a gauge routine handed the host another element", 0);
+}
+void GANTREL_STDCALL OnElementList(ElementHeader* element) { CheckElement(element); }
+void GANTREL_STDCALL OnElementListInstall(ElementHeader* element, void*) { CheckElement(element); }
+void GANTREL_STDCALL OnElementListGenerate(ElementHeader* element, std::uint32_t) { CheckElement(element); }
 
 void* GANTREL_STDCALL QueryInterface(RegisteredCallback*, const char*) {
   return g_harness->offer_interface ? static_cast<ITrafficInfo*>(&g_harness->traffic) : nullptr;
@@ -202,23 +217,95 @@ void RedrawAndCheck(const testing::ModuleSurface& surface) {
   }
 }
 
-void ResetModule(Harness& h) {
-  StopRefreshTimer();
-  standin::ClearMessageBoxes();
-  DestroyBoard();
+// What the simulator does before it lets go of the module file: every gauge gets
+// service code 12 and its kill routine, then the module's deinit routine runs. A timer
+// still running then would tick into code that is gone.
+void UnloadModule() {
+  for (std::size_t i = 0; i < g_harness->surface.gauge_count; ++i) {
+    GaugeHeader* gauge = g_harness->surface.gauges[i];
+    if (gauge->gauge_callback) gauge->gauge_callback(gauge, kServiceGaugeUnloaded, 0);
+    if (gauge->kill) gauge->kill();
+  }
+  if (Linkage.module_deinit) Linkage.module_deinit();
+  const std::size_t timers = standin::ListTimers(nullptr, 0);
+  if (timers != 0) Fail("a timer outlived the module", static_cast<long long>(timers));
+  ModuleUnloaded();
+}
+
+// A module file loaded afresh has every variable at its initial value; these are the
+// module's variables that anything changes.
+void ForgetModuleState() {
+  static const Board kFreshBoard{};
+  g_board = kFreshBoard;
   g_board_state = BoardState{};
   g_last_com_bcd = 0;
+  g_refresh_timer = 0;
   g_host = HostHandles{};
-  testing::InstallFixedTraffic(&h.traffic);
-  std::snprintf(g_host.sim_folder, sizeof g_host.sim_folder, "%s", kSimFolder);
-  ConstructBoard();
   CloseLink();
-  h.server.set_answer(1);
-  if (!OpenLink(0, &g_link_result, g_request_block, kRequestBlockSize))
-    Fail("the link did not open", g_link_result);
+  g_link_result = 0;
+  ImportTable.panels.pointer = nullptr;
+}
+
+// Loading as the simulator does: the load hook, the panel function table, the module's
+// init routine, then every gauge's query, install, service code 4 and initialize.
+void LoadModule(Harness& h) {
+  ModuleLoaded();
+  ImportTable.panels.pointer = &h.panels;
+  if (Linkage.module_init) Linkage.module_init();
+  for (std::size_t i = 0; i < h.surface.gauge_count; ++i) {
+    GaugeHeader* gauge = h.surface.gauges[i];
+    if (gauge->query) gauge->query();
+    if (gauge->install) gauge->install(gauge->parameters);
+    if (gauge->gauge_callback) gauge->gauge_callback(gauge, kServiceGaugeInitialised, 0);
+    if (gauge->initialize) gauge->initialize();
+  }
+}
+
+void ReloadModule(Harness& h) {
+  UnloadModule();
+  ForgetModuleState();
+  LoadModule(h);
+}
+
+void RunGaugeRoutine(InputReader& in, const testing::ModuleSurface& surface) {
+  GaugeHeader* gauge = surface.gauges[in.Byte() % surface.gauge_count];
+  switch (in.Byte() % kGaugeRoutineCount) {
+    case 0:
+      if (gauge->query) gauge->query();
+      break;
+    case 1:
+      if (gauge->install) gauge->install(gauge->parameters);
+      break;
+    case 2:
+      if (gauge->initialize) gauge->initialize();
+      break;
+    case 3:
+      if (gauge->update) gauge->update();
+      break;
+    case 4:
+      if (gauge->generate) gauge->generate(in.Word32());
+      break;
+    case 5:
+      if (gauge->draw) gauge->draw();
+      break;
+    default:
+      if (gauge->kill) gauge->kill();
+      break;
+  }
+}
+
+// Each input starts from a module just loaded, with the whole traffic in range, the
+// server answering and ITrafficInfo on offer to its start-up.
+void ResetModule(Harness& h) {
+  standin::ClearMessageBoxes();
   h.traffic.Clear();
   h.traffic.set_count_surplus(0);
+  h.server.set_answer(1);
   h.offer_interface = true;
+  ReloadModule(h);
+  if (!LinkIsOpen()) Fail("the link did not open", g_link_result);
+  if (!g_host.traffic || std::strcmp(g_host.sim_folder, kSimFolder) != 0)
+    Fail("start-up did not find the traffic and the simulator folder", 0);
 }
 
 void RunAction(InputReader& in, Harness& h) {
@@ -287,8 +374,10 @@ void RunAction(InputReader& in, Harness& h) {
       h.offer_interface = in.Byte() % 2 == 0;
       break;
     case ActionReload:
-      DestroyBoard();
-      ConstructBoard();
+      ReloadModule(h);
+      break;
+    case ActionGaugeRoutine:
+      RunGaugeRoutine(in, surface);
       break;
     case kActionCount:
       break;
@@ -313,6 +402,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   standin::SetExecutablePath("C:\\FS9\\fs9.exe");
   standin::MapFolder("C:\\FS9", harness.folder.c_str());
   if (!harness.server.Attach()) Fail("no offset server window", 0);
+  harness.panels.ElementListQuery = OnElementList;
+  harness.panels.ElementListInstall = OnElementListInstall;
+  harness.panels.ElementListInitialize = OnElementList;
+  harness.panels.ElementListUpdate = OnElementList;
+  harness.panels.ElementListGenerate = OnElementListGenerate;
+  harness.panels.ElementListDraw = OnElementList;
+  harness.panels.ElementListKill = OnElementList;
   harness.panels.SendKeyEvent = IgnoreKeyEvent;
   harness.panels.FindRegisteredCallback = FindRegisteredCallback;
   harness.callback_operations.QueryInterface = QueryInterface;
@@ -321,7 +417,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (!testing::GatherModuleSurface(&harness.surface) || harness.surface.area_count == 0 ||
       !testing::FindGauge(harness.surface, "FollowFunction"))
     Fail("Linkage could not be gathered", 0);
-  ConstructBoard();
+  LoadModule(harness);
   return 0;
 }
 
