@@ -15,14 +15,25 @@ set(GANTREL_RELEASE_FILES
   ${PROJECT_SOURCE_DIR}/docs/panel.png
   ${PROJECT_SOURCE_DIR}/data/NOTICE.md)
 list(JOIN GANTREL_RELEASE_FILES "|" release_files)
+# Members shipped without their debug sections and symbols: the zip's Gantrel.gau is a
+# third smaller, and the file in the windows build keeps them for reading the addresses
+# of a crash, which are the same in both.
+set(GANTREL_RELEASE_STRIPPED Gantrel.gau)
+list(JOIN GANTREL_RELEASE_STRIPPED "|" release_stripped)
+set(GANTREL_RELEASE_STAGE ${CMAKE_BINARY_DIR}/release)
+# The module as the zip holds it, for the tests that run what a user installs.
+set(GANTREL_RELEASE_MODULE ${GANTREL_RELEASE_STAGE}/${GANTREL_RELEASE_NAME}/Gantrel.gau)
+find_program(GANTREL_WINDOWS_STRIP i686-w64-mingw32-strip)
 
 if(TARGET gantrel_data)
   add_custom_target(release
     COMMAND ${CMAKE_COMMAND}
             -D NAME=${GANTREL_RELEASE_NAME}
-            -D STAGE=${CMAKE_BINARY_DIR}/release
+            -D STAGE=${GANTREL_RELEASE_STAGE}
             -D OUT=${GANTREL_RELEASE_ZIP}
             "-D FILES=${release_files}"
+            "-D STRIPPED=${release_stripped}"
+            -D STRIP=${GANTREL_WINDOWS_STRIP}
             -P ${PROJECT_SOURCE_DIR}/cmake/MakeReleaseZip.cmake
     COMMENT "Making dist/${GANTREL_RELEASE_NAME}.zip"
     VERBATIM)

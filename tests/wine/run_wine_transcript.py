@@ -123,7 +123,8 @@ def main():
              "apt-get install wine wine32:i386")
     for needed in (arguments.sim_exe, arguments.module, arguments.script):
         if not os.path.isfile(needed):
-            fail(f"{needed} is missing; build the windows preset first")
+            fail(f"{needed} is missing; build the windows preset first (and the target release, "
+                 f"for the module the release zip ships)")
 
     name = os.path.splitext(os.path.basename(arguments.script))[0]
     folders = named_folders(arguments.script)
