@@ -21,8 +21,13 @@ trap true INT
 out=$1
 shift
 "$@" 2>"$out/stderr"
-echo $? > "$out/status"
-stty -a | tr ' ;' '\n\n' | grep -x -e '-\?icanon' -e '-\?echo' | tr '\n' ' ' > "$out/stty"
+status=$?
+# The flags first and the status last, each whole before its name appears: the test
+# reads both as soon as the status file is there.
+stty -a | tr ' ;' '\n\n' | grep -x -e '-\?icanon' -e '-\?echo' | tr '\n' ' ' > "$out/stty.part"
+mv "$out/stty.part" "$out/stty"
+echo $status > "$out/status.part"
+mv "$out/status.part" "$out/status"
 sleep 60
 INNER
 chmod +x "$work/inner.sh"
