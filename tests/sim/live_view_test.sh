@@ -87,8 +87,8 @@ send p
 expect_line "      Thu 09:40 GMT+1    Departure                     4 nm  1/1"
 expect_line "  All flights"
 expect_line "   From   To     Dep      Arr      Flight     Status          In"
-expect_line "▸  FRA    MUC    09:36    10:27    LH  100    Gate closed     ->"
-expect_line "   FRA    LHR    09:45    11:04    LH  900    Boarding        ->"
+expect_line "▸  FRA    MUC    09:36    10:26    LH  100    Gate closed     ->"
+expect_line "   FRA    LHR    09:44    11:04    LH  900    Boarding        ->"
 expect_line " ● POWER   ○ Arrival ● Departure ○ In flight ○ On ground   (-)(+) Scan range   ○ Follow aircraft"
 expect_colour "All flights" "255;255;0"
 expect_colour " From   To" "192;255;255"
@@ -96,7 +96,7 @@ expect_colour "FRA    LHR" "255;255;0"
 expect_colour "Thu 09:40 GMT+1" "255;255;255"
 
 send a
-expect_line "▸  MUC    FRA    08:42    09:31    LH   99    At gate         ->"
+expect_line "▸  MUC    FRA    08:41    09:31    LH   99    At gate         ->"
 expect_line " ● POWER   ● Arrival ○ Departure ○ In flight ○ On ground   (-)(+) Scan range   ○ Follow aircraft"
 send +
 expect_line "      Thu 09:40 GMT+1     Arrival                      8 nm  1/1"
@@ -144,9 +144,9 @@ send -
 send o
 expect_line "      Thu 09:40 GMT+1    On ground                     4 nm  1/2"
 send NPage
-expect_line "   FRA    JFK    13:56    22:41    LH  400                    ->"
+expect_line "   FRA    JFK    13:55    22:40    LH  400                    ->"
 send PPage
-expect_line "   FRA    HAM    09:58    10:57    LH    2                    ->"
+expect_line "   FRA    HAM    09:57    10:57    LH    2                    ->"
 send t
 expect_line "  Select active airport"
 expect_line "   Duesseldorf            Düsseldorf Airport     DUS  EDDL"

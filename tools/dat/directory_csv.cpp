@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "tools/common/message_text.h"
 #include "tools/dat/csv.h"
 #include "tools/dat/directory_data.h"
 #include "tools/dat/windows1252.h"
@@ -45,22 +46,7 @@ constexpr std::size_t kMaxColumns = kAirportColumnCount;
 constexpr std::size_t kAirportKeyColumn = 0;  // icao
 constexpr std::size_t kAirlineKeyColumn = 1;  // atc_name
 
-// A text in double quotes for a message, control characters written as escapes so that
-// the message stays on one line.
-std::string Quoted(const std::string& utf8) {
-  std::string quoted = "\"";
-  for (const char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7F) {
-      quoted.push_back(c);
-      continue;
-    }
-    char escape[8];
-    std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-    quoted += escape;
-  }
-  return quoted + "\"";
-}
+using tools::Quoted;
 
 std::string LowerAscii(std::string text) {
   for (char& c : text) {
@@ -105,10 +91,10 @@ class SourceReader {
     std::string problem;
     if (!ParseCsv(contents, &records, &error_line, &problem)) {
       // The records before a malformed one are still checked, so one run reports them too.
-      if (!records.empty()) ReadRecords(records, rows);
+      if (!records.empty()) ReadRecords(records, /*whole_file=*/false, rows);
       return Fail(At(error_line) + problem);
     }
-    ReadRecords(records, rows);
+    ReadRecords(records, /*whole_file=*/true, rows);
     return sound_;
   }
 
@@ -121,12 +107,18 @@ class SourceReader {
     return false;
   }
 
-  void ReadRecords(const std::vector<CsvRecord>& records, std::vector<std::vector<std::string>>* rows) {
+  void ReadRecords(const std::vector<CsvRecord>& records, bool whole_file,
+                   std::vector<std::vector<std::string>>* rows) {
     if (records.empty()) {
       Fail(path_ + ": no header line");
       return;
     }
     if (!ReadHeader(records[0])) return;
+    if (records.size() == 1 && whole_file) {
+      // A directory without one of its tables would replace a good one with misses.
+      Fail(path_ + ": no records after the header line");
+      return;
+    }
     for (std::size_t r = 1; r < records.size(); ++r) {
       std::vector<std::string> row;
       if (ReadRow(records[r], &row)) rows->push_back(std::move(row));
@@ -185,10 +177,7 @@ class SourceReader {
     const ColumnRule& rule = rules_[column];
     const std::string field = At(line) + rule.name + " ";
     std::string problem;
-    if (!Utf8ToWindows1252(utf8, text, &problem)) {
-      // Text that is not UTF-8 is not repeated: it would not print.
-      return Fail(field + (problem == kInvalidUtf8 ? "" : Quoted(utf8) + " ") + problem);
-    }
+    if (!Utf8ToWindows1252(utf8, text, &problem)) return Fail(field + Quoted(utf8) + " " + problem);
     if (rule.kind == FieldKind::kIataCode && (text->empty() || *text == kMissingIata)) {
       *text = kMissingIata;
       return true;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "directory/directory.h"
+#include "tools/common/message_text.h"
 #include "tools/dat/windows1252.h"
 #include "tools/files/whole_file.h"
 
@@ -29,7 +30,7 @@ std::size_t ReadU16(const std::string& bytes, std::size_t at) {
 bool PlaceText(const std::string& text, char* field, std::size_t max, bool cut, const std::string& owner,
                const char* name, std::string* problem) {
   if (text.size() > max && !cut) {
-    *problem = owner + ": " + name + " \"" + Windows1252ToUtf8(text) + "\" is longer than " +
+    *problem = owner + ": " + name + " " + tools::Quoted(Windows1252ToUtf8(text)) + " is longer than " +
                std::to_string(max) + " characters";
     return false;
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ using gantrel::tools::CommandLine;
 using gantrel::tools::kExitOk;
 using gantrel::tools::Quoted;
 
+constexpr float kHoursPerWeek = 168.0f;
+constexpr char kNoAirport[] = "----";
+
 constexpr char kUsage[] =
     "usage: gantrel-traffic list FILE.bgl\n"
     "       gantrel-traffic leg FILE.bgl --index N --now H [--flight F] [--step-back 0|1]\n"
@@ -32,11 +36,14 @@ constexpr char kUsage[] =
 
 constexpr char kHelp[] =
     "Commands:\n"
-    "  list     the aircraft of a traffic file by traffic index, and each one's legs\n"
+    "  list     the aircraft of a traffic file by traffic index and each one's legs,\n"
+    "           times in UTC with each minute as the board shows it\n"
     "  leg      the leg the gauge's reader finds for aircraft N at week time H (hours\n"
     "           since Sunday 00:00 UTC), with a flight number F or without (0), stepping\n"
-    "           back to the leg last flown (1, the default) or not (0)\n"
-    "  compile  a traffic file from flight plans (and, with --aircraft, their titles)\n"
+    "           back to the leg last flown (1, the default) or not (0); says why\n"
+    "           when that is the default leg\n"
+    "  compile  a traffic file from flight plans (and, with --aircraft, their titles),\n"
+    "           each time stored so that the board shows the minute written\n"
     "  write    the same as compile without titles\n"
     "An output of - is standard output; a device or a FIFO is written in place, and a\n"
     "file is replaced only once the whole new one is written.\n";
@@ -109,7 +116,27 @@ int Leg(const CommandLine& line, const Arguments& arguments) {
       static_cast<double>(leg.arrival_time), static_cast<unsigned>(leg.flight_number),
       static_cast<unsigned>(leg.leg_stage), static_cast<unsigned>(leg.cruise_level),
       static_cast<unsigned>(leg.is_vfr));
-  return kExitOk;
+
+  // The gauge's answer stands; what made it the default leg, or a question the gauge
+  // never asks, is said beside it.
+  int status = kExitOk;
+  if (!(now >= 0.0f && now < kHoursPerWeek)) {
+    status = line.Fail("--now " + arguments.now +
+                       " lies outside the week (0 to 168 hours), where the gauge never looks");
+  }
+  const bool default_leg = std::memcmp(leg.origin, kNoAirport, sizeof leg.origin) == 0 &&
+                           std::memcmp(leg.destination, kNoAirport, sizeof leg.destination) == 0;
+  if (default_leg) {
+    std::string contents;
+    std::string problem;
+    if (!gantrel::files::ReadWholeFile(path, &contents, &problem)) {
+      status = line.Fail(problem + ", so the reader gives the default leg");
+    } else if (traffic::ExplainDefaultLeg(std::vector<std::uint8_t>(contents.begin(), contents.end()), index,
+                                          &problem)) {
+      status = line.Fail(path + ": " + problem + ", so the reader gives the default leg");
+    }
+  }
+  return status;
 }
 
 // Reads the flight plans (and, when given, the aircraft titles) and writes the file.

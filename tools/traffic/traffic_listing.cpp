@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::uint32_t kMaxCruiseMask = 0x3FF;
 constexpr std::uint32_t kFlightNumberMask = 0x3FFF;
+constexpr std::uint64_t kLegCodeOffset = 4;
+constexpr std::uint64_t kLegWordOffset = 8;
 
 std::uint16_t Get16(const std::vector<std::uint8_t>& bytes, std::uint64_t at) {
   return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
@@ -40,48 +42,115 @@ std::string CodeText(const std::vector<std::uint8_t>& bytes, std::uint64_t at) {
 }
 
 std::string TimeText(std::uint16_t word, std::uint16_t plan_period_code) {
+  const std::uint16_t code = PeriodCodeOf(word);
   std::string text = FormatTimeWord(word);
-  if (PeriodCodeOf(word) != plan_period_code) text += "(" + PeriodName(PeriodCodeOf(word)) + ")";
+  if (code != plan_period_code) text += "(" + PeriodName(code) + ")";
+  std::uint16_t written = 0;
+  std::string problem;
+  if (!ParseTimeText(FormatTimeWord(word), code, &written, &problem) || written != word) {
+    text += " (stored " + FormatStoredTime(word) + ")";
+  }
   return text;
+}
+
+// The file's header: false with the problem when the file has none, or is no traffic
+// file at all. A file whose table is cut short is still one: its whole entries count.
+struct Header {
+  std::uint32_t count = 0;
+  std::uint32_t table = 0;
+};
+bool ReadHeader(const std::vector<std::uint8_t>& bytes, Header* header, std::string* problem) {
+  const std::uint64_t size = bytes.size();
+  if (size < kHeaderAreaSize) {
+    *problem = "the file holds " + std::to_string(size) + " bytes, fewer than the " +
+               std::to_string(kHeaderAreaSize) + " of its header";
+    return false;
+  }
+  header->count = Get32(bytes, kAircraftCountOffset);
+  header->table = Get32(bytes, kAircraftTableOffset);
+  if (header->count == 0) return true;
+  // Every aircraft needs an entry of the table, so a table that does not even begin
+  // inside the file, or a count that the whole file could not hold entries for, is not a
+  // traffic file's (a text file's bytes read as the header give both). A table that
+  // begins inside and is cut short is a damaged traffic file: its whole entries count.
+  if (header->table >= size) {
+    *problem = "is not a traffic file: its aircraft table at " + Hex(header->table) + " lies past its end (" +
+               std::to_string(size) + " bytes)";
+    return false;
+  }
+  if (std::uint64_t{header->count} * kTableEntrySize > size) {
+    *problem = "is not a traffic file: it announces " + std::to_string(header->count) +
+               " aircraft, more than its " + std::to_string(size) + " bytes can hold";
+    return false;
+  }
+  return true;
+}
+
+// The number of whole table entries in the file. Entry e (1..count) lies at table + 8e
+// and belongs to index count + 1 - e, so a cut table loses the lowest indexes first.
+std::uint64_t EntriesInFile(const std::vector<std::uint8_t>& bytes, const Header& header) {
+  const std::uint64_t size = bytes.size();
+  if (size < std::uint64_t{header.table} + 2 * kTableEntrySize) return 0;
+  return std::min<std::uint64_t>(header.count, (size - header.table - kTableEntrySize) / kTableEntrySize);
+}
+
+std::uint32_t PlanOffsetOf(const std::vector<std::uint8_t>& bytes, const Header& header,
+                           std::uint64_t index) {
+  const std::uint64_t entry =
+      header.table + std::uint64_t{kTableEntrySize} * (std::uint64_t{header.count} + 1 - index);
+  return Get32(bytes, entry + 4);
+}
+
+// The number of legs of the flight plan at plan_offset; false with the problem (after
+// "index N: ") when the reader cannot use it.
+bool LegCountOf(const std::vector<std::uint8_t>& bytes, std::uint32_t plan_offset, std::uint32_t* leg_count,
+                std::string* problem) {
+  const std::uint64_t size = bytes.size();
+  if (std::uint64_t{plan_offset} + kPlanHeaderSize > size) {
+    *problem = "the flight plan at " + Hex(plan_offset) + " lies past the end of the file";
+    return false;
+  }
+  const std::uint32_t record_length = Get32(bytes, plan_offset);
+  if (record_length < kPlanHeaderSize + kLegRecordSize) {
+    *problem = "the flight plan at " + Hex(plan_offset) + " has no legs (record length " +
+               std::to_string(record_length) + ")";
+    return false;
+  }
+  *leg_count = (record_length - kPlanHeaderSize) / kLegRecordSize;
+  if (std::uint64_t{plan_offset} + kPlanHeaderSize + std::uint64_t{kLegRecordSize} * *leg_count > size) {
+    *problem = "the flight plan at " + Hex(plan_offset) + " announces " + std::to_string(*leg_count) +
+               " legs, more than the file holds";
+    return false;
+  }
+  return true;
 }
 
 // The lines of one aircraft; false with the problem when its plan cannot be read.
 bool ListAircraft(const std::vector<std::uint8_t>& bytes, std::uint32_t index, std::uint32_t plan_offset,
                   std::string* lines, std::string* problem) {
-  const std::uint64_t size = bytes.size();
   const std::string head = "index " + std::to_string(index) + ": ";
-  if (std::uint64_t{plan_offset} + kPlanHeaderSize > size) {
-    *problem = head + "the flight plan at " + Hex(plan_offset) + " lies past the end of the file";
+  std::uint32_t leg_count = 0;
+  if (!LegCountOf(bytes, plan_offset, &leg_count, problem)) {
+    *problem = head + *problem;
     return false;
   }
-  const std::uint32_t record_length = Get32(bytes, plan_offset);
-  if (record_length < kPlanHeaderSize + kLegRecordSize) {
-    *problem = head + "the flight plan at " + Hex(plan_offset) + " has no legs (record length " +
-               std::to_string(record_length) + ")";
-    return false;
-  }
-  const std::uint32_t leg_count = (record_length - kPlanHeaderSize) / kLegRecordSize;
   const std::uint64_t legs = std::uint64_t{plan_offset} + kPlanHeaderSize;
-  if (legs + std::uint64_t{kLegRecordSize} * leg_count > size) {
-    *problem = head + "the flight plan at " + Hex(plan_offset) + " announces " + std::to_string(leg_count) +
-               " legs, more than the file holds";
-    return false;
-  }
+  const auto leg_at = [&](std::uint32_t k) { return legs + std::uint64_t{kLegRecordSize} * (k - 1); };
   const bool ifr = (Get16(bytes, plan_offset + kPlanFlagsOffset) & kIfrFlag) != 0;
-  const std::uint64_t last_leg = legs + std::uint64_t{kLegRecordSize} * (leg_count - 1);
-  const std::uint16_t period_code = PeriodCodeOf(Get16(bytes, last_leg));
+  const std::uint16_t period_code = PeriodCodeOf(Get16(bytes, leg_at(leg_count)));
   *lines += head + (ifr ? "IFR" : "VFR") + ", " + PeriodName(period_code) + ", " + std::to_string(leg_count) +
             (leg_count == 1 ? " leg\n" : " legs\n");
   for (std::uint32_t k = 1; k <= leg_count; ++k) {
-    const std::uint64_t at = legs + std::uint64_t{kLegRecordSize} * (k - 1);
-    const std::uint32_t word = Get32(bytes, at + 8);
+    const std::uint64_t at = leg_at(k);
+    const std::uint64_t before = leg_at(k == 1 ? leg_count : k - 1);
+    const std::uint32_t word = Get32(bytes, at + kLegWordOffset);
     char level[16];
     std::snprintf(level, sizeof level, "FL%03u", static_cast<unsigned>(word & kMaxCruiseMask));
-    *lines += "  leg " + std::to_string(k) + ": " + CodeText(bytes, at + 4) + " departs " +
-              TimeText(Get16(bytes, at), period_code) + " arrives " +
-              TimeText(Get16(bytes, at + 2), period_code) + " flight " +
-              std::to_string((word >> kFlightNumberShift) & kFlightNumberMask) + " " + level +
-              ((word & kTouchAndGoBit) != 0 ? " TNG\n" : "\n");
+    *lines += "  leg " + std::to_string(k) + ": " + CodeText(bytes, before + kLegCodeOffset) + " to " +
+              CodeText(bytes, at + kLegCodeOffset) + ", departs " + TimeText(Get16(bytes, at), period_code) +
+              ", arrives " + TimeText(Get16(bytes, at + 2), period_code) + ", flight " +
+              std::to_string((word >> kFlightNumberShift) & kFlightNumberMask) + ", " + level +
+              ((word & kTouchAndGoBit) != 0 ? ", TNG\n" : "\n");
   }
   return true;
 }
@@ -90,24 +159,13 @@ bool ListAircraft(const std::vector<std::uint8_t>& bytes, std::uint32_t index, s
 
 bool ListTraffic(const std::vector<std::uint8_t>& bytes, std::string* listing, std::string* error) {
   listing->clear();
-  const std::uint64_t size = bytes.size();
-  if (size < kHeaderAreaSize) {
-    *error = "the file holds " + std::to_string(size) + " bytes, fewer than the " +
-             std::to_string(kHeaderAreaSize) + " of its header";
-    return false;
-  }
-  const std::uint32_t count = Get32(bytes, kAircraftCountOffset);
-  const std::uint32_t table = Get32(bytes, kAircraftTableOffset);
-  *listing += "aircraft " + std::to_string(count) + "\n";
+  Header header;
+  if (!ReadHeader(bytes, &header, error)) return false;
+  *listing +=
+      "aircraft " + std::to_string(header.count) + " (times UTC, each minute as the board shows it)\n";
 
-  // Entry e (1..count) lies at table + 8e and belongs to index count + 1 - e, so a cut
-  // table loses the lowest indexes first.
-  std::uint64_t entries_in_file = 0;
-  if (size >= std::uint64_t{table} + 2 * kTableEntrySize) {
-    entries_in_file = (size - table - kTableEntrySize) / kTableEntrySize;
-  }
-  const std::uint64_t readable = std::min<std::uint64_t>(count, entries_in_file);
-  const std::uint64_t lost = count - readable;
+  const std::uint64_t readable = EntriesInFile(bytes, header);
+  const std::uint64_t lost = header.count - readable;
   std::string first_problem;
   if (lost > 0) {
     first_problem =
@@ -115,16 +173,43 @@ bool ListTraffic(const std::vector<std::uint8_t>& bytes, std::string* listing, s
                   : "index 1 to " + std::to_string(lost) + ": the table entries lie past the end of the file";
     *listing += first_problem + "\n";
   }
-  for (std::uint64_t index = lost + 1; index <= count; ++index) {
-    const std::uint64_t entry = table + std::uint64_t{kTableEntrySize} * (std::uint64_t{count} + 1 - index);
+  for (std::uint64_t index = lost + 1; index <= header.count; ++index) {
     std::string problem;
-    if (!ListAircraft(bytes, static_cast<std::uint32_t>(index), Get32(bytes, entry + 4), listing, &problem)) {
+    if (!ListAircraft(bytes, static_cast<std::uint32_t>(index), PlanOffsetOf(bytes, header, index), listing,
+                      &problem)) {
       *listing += problem + "\n";
       if (first_problem.empty()) first_problem = problem;
     }
   }
   if (first_problem.empty()) return true;
   *error = first_problem;
+  return false;
+}
+
+bool ExplainDefaultLeg(const std::vector<std::uint8_t>& bytes, std::int64_t traffic_index,
+                       std::string* problem) {
+  Header header;
+  if (!ReadHeader(bytes, &header, problem)) return true;
+  const std::uint64_t index = traffic_index < 0 ? 0 - static_cast<std::uint64_t>(traffic_index)
+                                                : static_cast<std::uint64_t>(traffic_index);
+  if (index == 0 || index > header.count) {
+    const std::string count = std::to_string(header.count);
+    *problem = "index " + std::to_string(traffic_index) + ": the file has " +
+               (header.count == 0   ? "no aircraft"
+                : header.count == 1 ? "aircraft 1 only"
+                                    : "aircraft 1 to " + count + " only");
+    return true;
+  }
+  const std::string head = "index " + std::to_string(index) + ": ";
+  if (index <= header.count - EntriesInFile(bytes, header)) {
+    *problem = head + "the table entry lies past the end of the file";
+    return true;
+  }
+  std::uint32_t leg_count = 0;
+  if (!LegCountOf(bytes, PlanOffsetOf(bytes, header, index), &leg_count, problem)) {
+    *problem = head + *problem;
+    return true;
+  }
   return false;
 }
 

@@ -11,15 +11,25 @@
 namespace gantrel::traffic {
 
 // The listing, for example:
-//   aircraft 1
+//   aircraft 1 (times UTC, each minute as the board shows it)
 //   index 1: IFR, 24HR, 2 legs
-//     leg 1: EGLL departs 06:00 arrives 09:00 flight 101 FL350
-//     leg 2: LFPG departs 12:00 arrives 15:00 flight 102 FL310 TNG
-// A time whose own period differs from the plan's carries it: "06:00(12HR)". An
-// aircraft whose flight plan the reader cannot use gets a line saying why, as do, on
-// one line, the indexes whose table entries lie past the end of the file. Returns
-// false when anything could not be listed, with the first such problem in *error;
-// *listing then holds what could be listed (nothing when the file has no header).
+//     leg 1: LFPG to EGLL, departs 06:00, arrives 09:00, flight 101, FL350
+//     leg 2: EGLL to LFPG, departs 12:00, arrives 15:00, flight 102, FL310, TNG
+// A leg flies from the airport of the leg before it (the first from that of the last).
+// A time whose own period differs from the plan's carries it: "06:00(12HR)"; a time
+// that no flight plan text gives (a file made otherwise) carries the time the file holds,
+// to the second: "06:01 (stored 06:00:00)". An aircraft whose flight plan the reader
+// cannot use gets a line saying why, as do, on one line, the indexes whose table entries
+// lie past the end of the file. Returns false when anything could not be listed, with
+// the first such problem in *error; *listing then holds what could be listed: nothing
+// when the file has no header or is no traffic file at all ("is not a traffic file: ...").
 bool ListTraffic(const std::vector<std::uint8_t>& bytes, std::string* listing, std::string* error);
+
+// Why the module's reader gives the default leg for the aircraft of traffic_index (its
+// absolute value, as the reader takes it) in the file: the file is no traffic file, the
+// file has no such aircraft, or its flight plan is unusable. False when none of that is
+// so (the reader then finds a leg).
+bool ExplainDefaultLeg(const std::vector<std::uint8_t>& bytes, std::int64_t traffic_index,
+                       std::string* problem);
 
 }  // namespace gantrel::traffic

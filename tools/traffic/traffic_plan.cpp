@@ -7,10 +7,15 @@
 #include <cstring>
 #include <limits>
 
+#include "tools/common/message_text.h"
 #include "tools/files/whole_file.h"
 
 namespace gantrel::traffic {
 namespace {
+
+constexpr std::int64_t kSecondsPerMinute = 60;
+constexpr std::int64_t kSecondsPerHour = 3600;
+constexpr std::uint32_t kMinutesPerHour = 60;
 
 void Put16(std::vector<std::uint8_t>* bytes, std::size_t at, std::uint16_t value) {
   (*bytes)[at] = static_cast<std::uint8_t>(value & 0xFF);
@@ -49,6 +54,48 @@ std::uint16_t PackTimeWord(std::uint16_t period_code, double hours_into_period) 
   return static_cast<std::uint16_t>((code << kPeriodCodeShift) | units);
 }
 
+std::uint32_t BoardMinuteOf(std::uint16_t word) {
+  const std::uint32_t period_hours = kPeriodHours[PeriodCodeOf(word) & 7];
+  const std::uint32_t period_minutes = period_hours * kMinutesPerHour;
+  // The gauge's own sum of the period's start and units × hours / 8192 is exact in single
+  // precision for every period (at most 21 bits), and so is its minute of it: the
+  // truncated minute here is the one it shows less one.
+  return (TimeUnitsOf(word) * period_minutes / kUnitsPerPeriod + 1) % period_minutes;
+}
+
+std::uint16_t PackBoardTime(std::uint16_t period_code, std::int64_t seconds_into_period) {
+  const auto code = static_cast<std::uint16_t>(period_code & 7);
+  const std::int64_t period_s = std::int64_t{kPeriodHours[code]} * kSecondsPerHour;
+  const std::int64_t period_minutes = period_s / kSecondsPerMinute;
+  const std::int64_t written_s = ((seconds_into_period % period_s) + period_s) % period_s;
+  const std::int64_t written_minute = written_s / kSecondsPerMinute;
+  // Times in 1/8192 s of the period's seconds, so that they compare exactly.
+  const std::int64_t circle = period_s * kUnitsPerPeriod;
+  const std::int64_t written = written_s * kUnitsPerPeriod;
+  const auto around = [](std::int64_t a, std::int64_t b, std::int64_t size) {
+    const std::int64_t gap = ((a - b) % size + size) % size;
+    return gap < size - gap ? gap : size - gap;
+  };
+  // The words that can show a minute next to the written one lie within two minutes of it.
+  const std::int64_t nearest = written / period_s;
+  const std::int64_t reach = 2 * kSecondsPerMinute * kUnitsPerPeriod / period_s + 2;
+  std::uint16_t best = 0;
+  std::int64_t best_minute_gap = period_minutes;
+  std::int64_t best_time_gap = circle;
+  for (std::int64_t units = nearest - reach; units <= nearest + reach; ++units) {
+    const auto word = static_cast<std::uint16_t>(
+        (code << kPeriodCodeShift) | ((units % kUnitsPerPeriod + kUnitsPerPeriod) % kUnitsPerPeriod));
+    const std::int64_t minute_gap = around(BoardMinuteOf(word), written_minute, period_minutes);
+    const std::int64_t time_gap = around(std::int64_t{TimeUnitsOf(word)} * period_s, written, circle);
+    if (minute_gap < best_minute_gap || (minute_gap == best_minute_gap && time_gap < best_time_gap)) {
+      best = word;
+      best_minute_gap = minute_gap;
+      best_time_gap = time_gap;
+    }
+  }
+  return best;
+}
+
 bool CheckTrafficPlan(const TrafficPlan& plan, std::string* error) {
   std::uint64_t size = kHeaderAreaSize + std::uint64_t{kTableEntrySize} * (plan.aircraft.size() + 1);
   for (std::size_t a = 0; a < plan.aircraft.size(); ++a) {
@@ -62,7 +109,8 @@ bool CheckTrafficPlan(const TrafficPlan& plan, std::string* error) {
       const LegPlan& leg = aircraft.legs[l];
       const std::string leg_where = where + "leg " + std::to_string(l + 1) + ": ";
       if (leg.destination.empty() || leg.destination.size() > kMaxCodeLength) {
-        *error = leg_where + "destination \"" + leg.destination + "\" is not a code of 1 to 4 characters";
+        *error = leg_where + "destination " + tools::Quoted(leg.destination) +
+                 " is not a code of 1 to 4 characters";
         return false;
       }
       if (leg.flight_number > kMaxFlightNumber) {

@@ -65,10 +65,25 @@ struct TrafficPlan {
   std::vector<AircraftPlan> aircraft;  // aircraft[n - 1] is found with traffic index n
 };
 
-// hours_into_period: 0 <= h < period hours of the code. Rounds to the nearest unit; a
+// The word nearest a time, for plans built in code: hours_into_period 0 <= h < period
+// hours of the code. Rounds to the nearest unit; a
 // time that rounds up to the end of the period is the period's start, and hours
 // outside the period go round it. Codes above 7 keep their low three bits.
 std::uint16_t PackTimeWord(std::uint16_t period_code, double hours_into_period);
+
+// The minute the board shows for a time word, counted from the start of its period.
+// The gauge shows a time's truncated minute plus one, so a word whose time lies in 08:43
+// shows 08:44; a time in the last minute of the period shows the period's start.
+std::uint32_t BoardMinuteOf(std::uint16_t word);
+
+// The word that the board shows as the minute of a time written seconds_into_period
+// into the period (taken round the period when outside it), or, where no word of the
+// period shows that minute, the minute nearest it; among the words that show it, the one
+// whose time lies nearest the written one. A period of a day or less has a word for
+// every minute, just under the minute (08:44 is stored as 08:43:55); a weekly one, whose
+// unit is about 74 seconds, lacks one for about one minute in five. Codes above 7 keep
+// their low three bits. The flight plan texts are packed with this.
+std::uint16_t PackBoardTime(std::uint16_t period_code, std::int64_t seconds_into_period);
 
 // A leg by its fields, for plans built in code (tests, fixtures, benchmarks).
 LegPlan MakeLeg(const std::string& destination, std::uint16_t departure_word, std::uint16_t arrival_word,

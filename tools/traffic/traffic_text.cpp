@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string_view>
+
+#include "tools/common/message_text.h"
 
 namespace gantrel::traffic {
 namespace {
@@ -24,6 +27,8 @@ constexpr double kMaxLatitudeDeg = 90.0;
 constexpr double kMaxLongitudeDeg = 180.0;
 constexpr double kMinutesPerDegree = 60.0;
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 const char* const kPeriodNames[kPeriodCodeCount] = {"1HR", "2HR",  "4HR",  "6HR",
                                                     "8HR", "12HR", "24HR", "WEEK"};
 
@@ -40,20 +45,20 @@ std::string Trim(const std::string& text) {
   return text.substr(begin, end - begin);
 }
 
-// The lines that hold data: not blank, not "//" comments; "\r\n" endings allowed.
+// The lines that hold data: not blank, not "//" comments. Lines end in LF, CR LF or CR
+// alone (as old Mac editors end them), and a UTF-8 byte order mark (as Notepad saves
+// UTF-8) is not part of the first line.
 std::vector<Line> DataLines(const std::string& text) {
   std::vector<Line> lines;
   std::uint32_t number = 0;
-  std::size_t start = 0;
+  std::size_t start = text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0 ? kByteOrderMark.size() : 0;
   while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
+    std::size_t end = text.find_first_of("\r\n", start);
     if (end == std::string::npos) end = text.size();
     ++number;
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    line = Trim(line);
+    const std::string line = Trim(text.substr(start, end - start));
     if (!line.empty() && line.compare(0, 2, "//") != 0) lines.push_back({number, line});
-    start = end + 1;
+    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   }
   return lines;
 }
@@ -140,7 +145,7 @@ bool IsCode(const std::string& text) {
   return true;
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+using tools::Quoted;
 
 // "AC#N" to N.
 bool ParseAircraftNumber(const std::string& text, std::uint32_t* number) {
@@ -369,37 +374,36 @@ bool ParseTimeText(const std::string& text, std::uint16_t period_code, std::uint
   }
   const std::int64_t period_s = kPeriodHours[period_code & 7] * kSecondsPerHour;
   const std::int64_t into_period = weekly ? day * kSecondsPerDay + seconds : seconds % period_s;
-  *word = PackTimeWord(period_code, static_cast<double>(into_period) / kSecondsPerHour);
+  *word = PackBoardTime(period_code, into_period);
   return true;
 }
 
 std::string FormatTimeWord(std::uint16_t word) {
+  const std::int64_t minutes = BoardMinuteOf(word);
+  const std::int64_t of_day = minutes % kMinutesPerDay;
+  char text[32];
+  if (PeriodCodeOf(word) == kWeeklyPeriodCode) {
+    std::snprintf(text, sizeof text, "%d/%02d:%02d", static_cast<int>(minutes / kMinutesPerDay),
+                  static_cast<int>(of_day / 60), static_cast<int>(of_day % 60));
+  } else {
+    std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(of_day / 60),
+                  static_cast<int>(of_day % 60));
+  }
+  return text;
+}
+
+std::string FormatStoredTime(std::uint16_t word) {
   const std::uint16_t code = PeriodCodeOf(word);
   const std::int64_t period_s = kPeriodHours[code] * kSecondsPerHour;
-  const double exact_s =
-      static_cast<double>(TimeUnitsOf(word)) * static_cast<double>(period_s) / kUnitsPerPeriod;
-  const bool weekly = code == kWeeklyPeriodCode;
-  char text[32];
-  const std::int64_t minutes = std::llround(exact_s / kSecondsPerMinute);
-  if (minutes * kSecondsPerMinute < period_s &&
-      PackTimeWord(code, static_cast<double>(minutes) / kSecondsPerMinute) == word) {
-    const std::int64_t of_day = minutes % kMinutesPerDay;
-    if (weekly) {
-      std::snprintf(text, sizeof text, "%d/%02d:%02d", static_cast<int>(minutes / kMinutesPerDay),
-                    static_cast<int>(of_day / 60), static_cast<int>(of_day % 60));
-    } else {
-      std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(of_day / 60),
-                    static_cast<int>(of_day % 60));
-    }
-    return text;
-  }
-  std::int64_t seconds = std::llround(exact_s);
+  std::int64_t seconds =
+      std::llround(static_cast<double>(TimeUnitsOf(word)) * static_cast<double>(period_s) / kUnitsPerPeriod);
   if (seconds >= period_s) seconds = period_s - 1;
   const std::int64_t of_day = seconds % kSecondsPerDay;
   const int h = static_cast<int>(of_day / kSecondsPerHour);
   const int m = static_cast<int>(of_day % kSecondsPerHour / kSecondsPerMinute);
   const int s = static_cast<int>(of_day % kSecondsPerMinute);
-  if (weekly) {
+  char text[32];
+  if (code == kWeeklyPeriodCode) {
     std::snprintf(text, sizeof text, "%d/%02d:%02d:%02d", static_cast<int>(seconds / kSecondsPerDay), h, m,
                   s);
   } else {
@@ -423,6 +427,11 @@ bool ParseFlightPlans(const std::string& text, const std::string& file_name, Tra
     }
   }
   if (!Report(problems, error)) return false;
+  if (result.aircraft.empty()) {
+    // A traffic file of no aircraft would replace a good one with nothing.
+    *error = file_name + ": no aircraft lines (AC#N,REGISTRATION,PERCENT%,PERIOD,RULE, then legs)";
+    return false;
+  }
   *plan = std::move(result);
   return true;
 }
@@ -445,8 +454,13 @@ bool ParseAircraftFile(const std::string& text, const std::string& file_name,
     const std::string number = Trim(line.text.substr(0, first));
     const std::string speed = Trim(line.text.substr(first + 1, second - first - 1));
     std::string title = Trim(line.text.substr(second + 1));
-    if (title.size() >= 2 && title.front() == '"' && title.back() == '"')
+    if (!title.empty() && title.front() == '"') {
+      if (title.size() < 2 || title.back() != '"') {
+        problems.push_back(where + "the title's quote is not closed: " + Quoted(title.substr(1)));
+        continue;
+      }
       title = title.substr(1, title.size() - 2);
+    }
     if (!ParseAircraftNumber(number, &type.aircraft_number)) {
       problems.push_back(where + Quoted(number) + " is not an aircraft number (AC#N)");
       continue;

@@ -59,12 +59,17 @@ bool ParsePeriod(const std::string& text, std::uint16_t* period_code);
 std::string PeriodName(std::uint16_t period_code);
 
 // A time as the texts write it ("06:00", "06:00:30", "1/06:00" in a WEEK plan) packed
-// in the period; false with the problem (naming the text) in *problem.
+// in the period so that the board shows its minute (PackBoardTime); false with the
+// problem (naming the text) in *problem.
 bool ParseTimeText(const std::string& text, std::uint16_t period_code, std::uint16_t* word,
                    std::string* problem);
 
-// A time word as the texts write it, in its own period: the shortest of "HH:MM" and
-// "HH:MM:SS" that packs back to the same word, with a day prefix "D/" when weekly.
+// A time word as the texts write it, in its own period: the minute the board shows,
+// "HH:MM", with a day prefix "D/" when weekly. It packs back to the same word for every
+// word a text gives.
 std::string FormatTimeWord(std::uint16_t word);
+
+// The time a word holds, to the nearest second: "HH:MM:SS", "D/HH:MM:SS" when weekly.
+std::string FormatStoredTime(std::uint16_t word);
 
 }  // namespace gantrel::traffic

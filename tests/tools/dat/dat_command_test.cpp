@@ -157,10 +157,26 @@ TEST_F(DatCommandTest, AFailedBuildNamesEveryProblemAndLeavesTheOldFile) {
             (std::vector<std::string>{"Gantrel.dat", "airlines.csv", "airports.csv"}));
 }
 
+// A source of no records would build a directory in which the gauge finds nothing of
+// that kind.
+TEST_F(DatCommandTest, RefusesASourceWithoutRecordsAndKeepsTheOldFile) {
+  WriteDirectory({{{"BA", "SPEEDBIRD", "British Airways"}}, {{"EGLL", "LHR", "London", "", ""}}});
+  const std::string old = testing::ReadFileBytes(folder_.File("Gantrel.dat"));
+  folder_.Write("airports.csv", "icao,iata,city,name\nEGLL,LHR,London,Heathrow\n");
+  folder_.Write("airlines.csv", "code,atc_name,name\r\n\r\n");
+  const CommandResult run =
+      Dat({"build", "--airports", "airports.csv", "--airlines", "airlines.csv", "-o", "Gantrel.dat"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "gantrel-dat: airlines.csv: no records after the header line\n"
+            "gantrel-dat: Gantrel.dat not written\n");
+  EXPECT_EQ(testing::ReadFileBytes(folder_.File("Gantrel.dat")), old);
+}
+
 TEST_F(DatCommandTest, CutBuildsWithLongFieldsAndSaysWhatItCut) {
   folder_.Write("airports.csv",
                 "icao,iata,city,name\nEGLL,LHR,London,London Heathrow Airport Terminal Five\n");
-  folder_.Write("airlines.csv", "code,atc_name,name\n");
+  folder_.Write("airlines.csv", "code,atc_name,name\nBA,SPEEDBIRD,British Airways\n");
   const std::vector<std::string> build = {"build",        "--airports", "airports.csv", "--airlines",
                                           "airlines.csv", "-o",         "Gantrel.dat"};
   const CommandResult refused = Dat(build);
@@ -195,6 +211,15 @@ TEST_F(DatCommandTest, DumpsTheWholeRecordsOfAShortFileAndFails) {
       "gantrel-dat: Gantrel.dat: ends inside its records: 1 of 1 airlines and 1 of 2 airports are whole\n");
   EXPECT_EQ(testing::ReadFileBytes(folder_.File("airports.csv")),
             "icao,iata,city,name,extra\nEGLL,LHR,London,,\n");
+
+  // A lookup shows what the gauge finds in the whole records, and says the rest is lost.
+  const CommandResult lookup = Dat({"airport", "Gantrel.dat", "EGLL"});
+  EXPECT_EQ(lookup.status, 1);
+  EXPECT_EQ(lookup.out, "label=LHR London                  record=EGLL|LHR|London||\n");
+  EXPECT_EQ(
+      lookup.err,
+      "gantrel-dat: Gantrel.dat: ends inside its records: 1 of 1 airlines and 1 of 2 airports are whole, "
+      "so the gauge finds only those\n");
 }
 
 TEST_F(DatCommandTest, RefusesWhatItCannotDo) {
@@ -216,6 +241,9 @@ TEST_F(DatCommandTest, RefusesWhatItCannotDo) {
       {{"dump", "Gantrel.dat"}, 2, "gantrel-dat: dump needs --airports or --airlines"},
       {{"airline", "Gantrel.dat", "SPEEDBIRD", "--cut"}, 2, "gantrel-dat: unknown option \"--cut\""},
       {{"airport", "Gantrel.dat"}, 2, "gantrel-dat: airport needs a directory file and an ICAO code"},
+      {{"airline", "Gantrel.dat", "SPEED\tBIRD"},
+       1,
+       "gantrel-dat: ATC name \"SPEED\\x09BIRD\" has a control character (U+0009)"},
       {{"dump", "Missing.dat", "--airports", "a.csv"},
        1,
        "gantrel-dat: Missing.dat: cannot open: No such file or directory"},

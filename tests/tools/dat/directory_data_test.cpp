@@ -56,6 +56,9 @@ TEST(ReadDirectoryCsv, ReadsColumnsByTheirHeaderNames) {
        "latitude,NAME,City,IATA,ICAO,longitude,extra\n51.47,London Heathrow,London,LHR,EGLL,-0.45,GB\n"
        "49.0,Charles de Gaulle,Paris,CDG,LFPG,2.5,FR\n",
        "name,callsign_note,code,atc_name\nBritish Airways,x,BA,SPEEDBIRD\n"},
+      {"lines ended by CR alone",
+       "icao,iata,city,name,extra\rEGLL,LHR,London,London Heathrow,GB\rLFPG,CDG,Paris,Charles de Gaulle,FR\r",
+       "code,atc_name,name\rBA,SPEEDBIRD,British Airways\r"},
       {"byte order mark, CR LF, blank lines, blanks around fields",
        "\xEF\xBB\xBFicao,iata,city,name,extra\r\n\r\n EGLL , LHR ,London, London Heathrow ,GB\r\n"
        "LFPG,CDG,Paris,Charles de Gaulle,FR\r\n\r\n",
@@ -189,7 +192,7 @@ TEST(ReadDirectoryCsv, NamesTheFileTheLineAndTheFieldOfEveryProblem) {
            std::string(64, 'n') + "\n",
        {"airports.csv:2: city \"" + std::string(32, 'c') + "\" is longer than 31 characters",
         "airlines.csv:2: atc_name \"" + std::string(32, 'S') + "\" is longer than 31 characters",
-        "airlines.csv:3: name \"" + std::string(64, 'n') + "\" is longer than 63 characters"}},
+        "airlines.csv:3: name \"" + std::string(40, 'n') + "...\" is longer than 63 characters"}},
       {"columns missing or twice",
        "icao,city,name,city\nEGLL,London,Heathrow,London\n",
        "atc_name,name\nSPEEDBIRD,British Airways\n",
@@ -214,7 +217,7 @@ TEST(ReadDirectoryCsv, NamesTheFileTheLineAndTheFieldOfEveryProblem) {
        std::string(kAirlinesHeader) + "BA,SPEED\tBIRD,x\n",
        {"airports.csv:2: city \"\u041C\u043E\u0441\u043A\u0432\u0430\" has a character that cannot be shown "
         "(U+041C)",
-        "airports.csv:3: city is not valid UTF-8",
+        "airports.csv:3: city \"Lon\\xFFdon\" is not valid UTF-8",
         "airlines.csv:2: atc_name \"SPEED\\x09BIRD\" has a control character (U+0009)"}},
       {"lines counted across a quoted line end",
        std::string(kAirportsHeader) + "EGLL,LHR,\"Lon\ndon\",x,\nEGLC,LOND,London,City,\n",
@@ -233,6 +236,10 @@ TEST(ReadDirectoryCsv, NamesTheFileTheLineAndTheFieldOfEveryProblem) {
         "airports.csv:3: text after the closing quote of a field",
         "airlines.csv:2: a quoted field is not closed"}},
       {"an empty file", airports_ok, "\n\n", {"airlines.csv: no header line"}},
+      {"no records, whatever the header says",
+       std::string(kAirportsHeader) + "\n",
+       kAirlinesHeader,
+       {"airports.csv: no records after the header line", "airlines.csv: no records after the header line"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -245,7 +252,7 @@ TEST(ReadDirectoryCsv, NamesTheFileTheLineAndTheFieldOfEveryProblem) {
 
 TEST(ReadDirectoryCsv, ReportsAFileThatCannotBeOpened) {
   testing::TempFolder folder;
-  folder.Write("airlines.csv", std::string(kAirlinesHeader));
+  folder.Write("airlines.csv", std::string(kAirlinesHeader) + "BA,SPEEDBIRD,British Airways\n");
   DirectoryData data;
   std::vector<std::string> messages;
   const std::string missing = folder.path() + "/airports.csv";
@@ -260,7 +267,8 @@ TEST(ReadDirectoryCsv, RefusesMoreRecordsThanTheFileCounts) {
                               static_cast<char>('A' + n / 26 % 26), static_cast<char>('A' + n % 26)};
     airports += code + ",,City,,\n";
   }
-  const CsvRead read = ReadCsvTexts(airports, kAirlinesHeader);
+  const CsvRead read =
+      ReadCsvTexts(airports, std::string(kAirlinesHeader) + "BA,SPEEDBIRD,British Airways\n");
   EXPECT_FALSE(read.sound);
   EXPECT_EQ(read.messages, std::vector<std::string>{"airports.csv: 65536 airports, more than the 65535 a "
                                                     "directory holds"});
@@ -288,9 +296,10 @@ TEST(ReadDirectoryCsv, CutsLongFieldsWhenAskedAndSaysSoOncePerColumn) {
   EXPECT_FALSE(read.sound);
 
   const CsvRead sound = ReadCsvTexts(std::string(kAirportsHeader) + "LIRA,AAA," + long_city + ",short,\n",
-                                     kAirlinesHeader, true);
+                                     std::string(kAirlinesHeader) + "AZ,ALITALIA,Alitalia\n", true);
   EXPECT_TRUE(sound.sound);
-  EXPECT_EQ(sound.data, (DirectoryData{{}, {{"LIRA", "AAA", kept_city, "short", ""}}}));
+  EXPECT_EQ(sound.data,
+            (DirectoryData{{{"AZ", "ALITALIA", "Alitalia"}}, {{"LIRA", "AAA", kept_city, "short", ""}}}));
 }
 
 // The records as the module reads them: the fields at their places in 101- and 111-byte records.
@@ -331,8 +340,9 @@ TEST(WriteDirectoryFile, WritesNothingWhenAFieldDoesNotFit) {
        {{{"BAWXY", "SPEEDBIRD", ""}}, {}},
        "airline 1 (SPEEDBIRD): code \"BAWXY\" is longer than 4 characters"},
       {"an airline name, shown in UTF-8",
-       {{{"BA", "SPEEDBIRD", std::string(63, 'n') + "\xE9"}}, {}},
-       "airline 1 (SPEEDBIRD): name \"" + std::string(63, 'n') + "\u00E9\" is longer than 63 characters"},
+       {{{"BA", "SPEEDBIRD", std::string(20, 'n') + "\xE9" + std::string(43, 'n')}}, {}},
+       "airline 1 (SPEEDBIRD): name \"" + std::string(20, 'n') + "\u00E9" + std::string(19, 'n') +
+           "...\" is longer than 63 characters"},
       {"too many airlines",
        {std::vector<AirlineEntry>(kMaxDirectoryRecords + 1, {"BA", "X", ""}), {}},
        "65536 airlines and 0 airports, more than the 65535 of each a directory holds"},

@@ -33,10 +33,10 @@ const char* const kTwoLegs =
     "AC#1,G-ABCD,100%,24HR,IFR,06:00:00,@09:00:00,350,F,0101,BBBB,12:00,@15:00,310,F,0102,AAAA\n";
 
 const char* const kTwoLegsListing =
-    "aircraft 1\n"
+    "aircraft 1 (times UTC, each minute as the board shows it)\n"
     "index 1: IFR, 24HR, 2 legs\n"
-    "  leg 1: BBBB departs 06:00 arrives 09:00 flight 101 FL350\n"
-    "  leg 2: AAAA departs 12:00 arrives 15:00 flight 102 FL310\n";
+    "  leg 1: AAAA to BBBB, departs 06:00, arrives 09:00, flight 101, FL350\n"
+    "  leg 2: BBBB to AAAA, departs 12:00, arrives 15:00, flight 102, FL310\n";
 
 struct CommandResult {
   int status;
@@ -63,6 +63,8 @@ class TrafficCommandTest : public ::testing::Test {
   testing::TempFolder folder_;
 };
 
+// The texts' times are stored just under their minutes (06:00 as 05:59:49.45, 5.99707
+// hours), so that the board shows the minutes written.
 TEST_F(TrafficCommandTest, PrintsTheLegTheReaderFindsOnOneLine) {
   folder_.Write("Flightplans_Two.txt", kTwoLegs);
   ASSERT_EQ(Traffic({"compile", "Flightplans_Two.txt", "-o", "traffic_Two.bgl"}).status, 0);
@@ -71,19 +73,17 @@ TEST_F(TrafficCommandTest, PrintsTheLegTheReaderFindsOnOneLine) {
     const char* line;
   } cases[] = {
       {{"--index", "1", "--now", "34.5"},
-       "origin=AAAA destination=BBBB departure=54.0000 arrival=57.0000 flight=101 stage=2 cruise=310 "
+       "origin=AAAA destination=BBBB departure=53.9971 arrival=56.9971 flight=101 stage=2 cruise=310 "
        "vfr=0\n"},
       {{"--now", "35.8333", "--index", "-1", "--step-back", "1"},
-       "origin=BBBB destination=AAAA departure=36.0000 arrival=39.0000 flight=102 stage=1 cruise=310 "
+       "origin=BBBB destination=AAAA departure=35.9971 arrival=38.9971 flight=102 stage=1 cruise=310 "
        "vfr=0\n"},
       {{"--index", "1", "--now", "34.5", "--flight", "101"},
-       "origin=AAAA destination=BBBB departure=54.0000 arrival=57.0000 flight=101 stage=0 cruise=350 "
+       "origin=AAAA destination=BBBB departure=53.9971 arrival=56.9971 flight=101 stage=0 cruise=350 "
        "vfr=0\n"},
       {{"--index", "1", "--now", "34.5", "--step-back", "0"},
-       "origin=BBBB destination=AAAA departure=36.0000 arrival=39.0000 flight=102 stage=0 cruise=310 "
+       "origin=BBBB destination=AAAA departure=35.9971 arrival=38.9971 flight=102 stage=0 cruise=310 "
        "vfr=0\n"},
-      {{"--index", "2", "--now", "34.5"},
-       "origin=---- destination=---- departure=0.0000 arrival=0.0000 flight=0 stage=0 cruise=0 vfr=0\n"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments = {"leg", "traffic_Two.bgl"};
@@ -96,15 +96,74 @@ TEST_F(TrafficCommandTest, PrintsTheLegTheReaderFindsOnOneLine) {
   }
 }
 
-TEST_F(TrafficCommandTest, PrintsTheDefaultLegForAFileItCannotRead) {
+// The gauge's answer is printed whatever it is; why it is the default leg, or why the
+// question is one the gauge never asks, is said on standard error, with status 1.
+TEST_F(TrafficCommandTest, SaysWhyTheReaderGivesTheDefaultLeg) {
+  folder_.Write("Flightplans_Two.txt", kTwoLegs);
+  ASSERT_EQ(Traffic({"compile", "Flightplans_Two.txt", "-o", "two.bgl"}).status, 0);
   folder_.Write("short.bgl", std::string(0xE7, '\0'));
-  for (const char* file : {"missing.bgl", "short.bgl"}) {
-    SCOPED_TRACE(file);
-    const CommandResult run = Traffic({"leg", file, "--index", "1", "--now", "10"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(
-        run.out,
-        "origin=---- destination=---- departure=0.0000 arrival=0.0000 flight=0 stage=0 cruise=0 vfr=0\n");
+  folder_.Write("text.bgl", std::string(300, 'A'));
+  folder_.Write("folder.bgl/inside", "");
+  TrafficPlan plan;
+  plan.aircraft.resize(2);
+  for (AircraftPlan& aircraft : plan.aircraft) aircraft.legs = {MakeLeg("EGLL", 0xC800, 0xCC00, 101, 350)};
+  RawOverrides overrides;
+  overrides.record_length[2] = 22;
+  std::string error;
+  ASSERT_TRUE(WriteFileBytes(BuildTrafficBytes(plan, overrides), folder_.File("legless.bgl"), &error))
+      << error;
+  const std::string default_leg =
+      "origin=---- destination=---- departure=0.0000 arrival=0.0000 flight=0 stage=0 cruise=0 vfr=0\n";
+  const std::string why = ", so the reader gives the default leg\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {{"missing.bgl", "--index", "1", "--now", "10"},
+       default_leg,
+       "gantrel-traffic: missing.bgl: cannot open: No such file or directory" + why},
+      {{"folder.bgl", "--index", "1", "--now", "10"},
+       default_leg,
+       "gantrel-traffic: folder.bgl: is a folder, not a file" + why},
+      {{"short.bgl", "--index", "1", "--now", "10"},
+       default_leg,
+       "gantrel-traffic: short.bgl: the file holds 231 bytes, fewer than the 232 of its header" + why},
+      {{"text.bgl", "--index", "1", "--now", "10"},
+       default_leg,
+       "gantrel-traffic: text.bgl: is not a traffic file: its aircraft table at 0x41414141 lies past its end "
+       "(300 "
+       "bytes)" +
+           why},
+      {{"two.bgl", "--index", "2", "--now", "34.5"},
+       default_leg,
+       "gantrel-traffic: two.bgl: index 2: the file has aircraft 1 only" + why},
+      {{"two.bgl", "--index", "0", "--now", "34.5"},
+       default_leg,
+       "gantrel-traffic: two.bgl: index 0: the file has aircraft 1 only" + why},
+      {{"legless.bgl", "--index", "-2", "--now", "34.5"},
+       default_leg,
+       "gantrel-traffic: legless.bgl: index 2: the flight plan at 0x00000122 has no legs (record length 22)" +
+           why},
+      {{"legless.bgl", "--index", "3", "--now", "34.5"},
+       default_leg,
+       "gantrel-traffic: legless.bgl: index 3: the file has aircraft 1 to 2 only" + why},
+      {{"two.bgl", "--index", "1", "--now", "202.5"},
+       "origin=AAAA destination=BBBB departure=221.9971 arrival=224.9971 flight=101 stage=2 cruise=310 "
+       "vfr=0\n",
+       "gantrel-traffic: --now 202.5 lies outside the week (0 to 168 hours), where the gauge never looks\n"},
+      {{"two.bgl", "--index", "1", "--now", "-0.5"},
+       "origin=BBBB destination=AAAA departure=11.9971 arrival=14.9971 flight=102 stage=2 cruise=350 vfr=0\n",
+       "gantrel-traffic: --now -0.5 lies outside the week (0 to 168 hours), where the gauge never looks\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    std::vector<std::string> arguments = {"leg"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const CommandResult run = Traffic(arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
   }
 }
 
@@ -189,11 +248,13 @@ TEST_F(TrafficCommandTest, ListsWhatItCanOfABrokenFileAndFails) {
       << error;
   const CommandResult run = Traffic({"list", "broken.bgl"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out,
-            "aircraft 2\n"
-            "index 1: the flight plan at 0x00000100 announces 81 legs, more than the file holds\n"
-            "index 2: IFR, 24HR, 1 leg\n"
-            "  leg 1: EGLL departs 06:00 arrives 09:00 flight 101 FL350\n");
+  EXPECT_EQ(
+      run.out,
+      "aircraft 2 (times UTC, each minute as the board shows it)\n"
+      "index 1: the flight plan at 0x00000100 announces 81 legs, more than the file holds\n"
+      "index 2: IFR, 24HR, 1 leg\n"
+      "  leg 1: EGLL to EGLL, departs 06:01 (stored 06:00:00), arrives 09:01 (stored 09:00:00), flight 101, "
+      "FL350\n");
   EXPECT_EQ(run.err,
             "gantrel-traffic: broken.bgl: index 1: the flight plan at 0x00000100 announces 81 legs, more "
             "than the file holds\n");
@@ -202,6 +263,15 @@ TEST_F(TrafficCommandTest, ListsWhatItCanOfABrokenFileAndFails) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(missing.err, "gantrel-traffic: missing.bgl: cannot open: No such file or directory\n");
+
+  // A file that is no traffic file at all (the text of a flight plan, say) says so,
+  // instead of listing the aircraft its bytes would announce.
+  folder_.Write("Flightplans_Two.txt", std::string(kTwoLegs) + kTwoLegs + kTwoLegs);
+  const CommandResult text = Traffic({"list", "Flightplans_Two.txt"});
+  EXPECT_EQ(text.status, 1);
+  EXPECT_EQ(text.out, "");
+  EXPECT_EQ(text.err.rfind("gantrel-traffic: Flightplans_Two.txt: is not a traffic file: ", 0), 0u)
+      << text.err;
 }
 
 TEST_F(TrafficCommandTest, ExplainsABadCommandLineWithTheUsageAndStatus2) {
@@ -345,10 +415,19 @@ TEST_F(TrafficCommandTest, EndsEveryFailureToReadAnInputWithAMessage) {
   // /proc/self/mem opens, and a read at its start fails: unreadable even for root.
   symlink("/proc/self/mem", folder_.File("unreadable.txt").c_str());
   folder_.Write("kept.bgl", "the file that was there before");
+  folder_.Write("empty.txt", "");
+  const char* const no_aircraft =
+      "gantrel-traffic: empty.txt: no aircraft lines (AC#N,REGISTRATION,PERCENT%,PERIOD,RULE, then legs)\n";
   const struct {
     std::vector<std::string> arguments;
     const char* messages;
   } cases[] = {
+      {{"list", "empty.txt"},
+       "gantrel-traffic: empty.txt: the file holds 0 bytes, fewer than the 232 of its header\n"},
+      {{"compile", "empty.txt", "-o", "kept.bgl"}, no_aircraft},
+      {{"write", "empty.txt", "kept.bgl"}, no_aircraft},
+      {{"compile", "Flightplans_Good.txt", "--aircraft", "empty.txt", "-o", "kept.bgl"},
+       "gantrel-traffic: Flightplans_Good.txt:2: AC#1 is not in empty.txt\n"},
       {{"list", "folder.txt"}, "gantrel-traffic: folder.txt: is a folder, not a file\n"},
       {{"list", "unreadable.txt"}, "gantrel-traffic: unreadable.txt: cannot read: Input/output error\n"},
       {{"compile", "folder.txt", "-o", "kept.bgl"}, "gantrel-traffic: folder.txt: is a folder, not a file\n"},

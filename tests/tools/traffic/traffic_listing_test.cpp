@@ -11,53 +11,62 @@
 namespace gantrel::traffic {
 namespace {
 
+// A time as the flight plan texts store it, so that the listing shows it as written.
+std::uint16_t Daily(int hours, int minutes) { return PackBoardTime(6, hours * 3600 + minutes * 60); }
+
 // Three aircraft: two daily legs, one weekly leg, and one daily leg.
 TrafficPlan ThreeAircraft() {
   TrafficPlan plan;
   AircraftPlan first;
-  first.legs = {MakeLeg("EGLL", 0xC800, 0xCC00, 101, 350), MakeLeg("LFPG", 0xD000, 0xD400, 102, 310)};
+  first.legs = {MakeLeg("EGLL", Daily(6, 0), Daily(9, 0), 101, 350),
+                MakeLeg("LFPG", Daily(12, 0), Daily(15, 0), 102, 310, /*touch_and_go=*/true)};
   AircraftPlan second;
   second.ifr = false;
   second.legs = {MakeLeg("EDDM", 0xF000, 0xF400, 7, 45)};
   AircraftPlan third;
-  third.legs = {MakeLeg("KJFK", 0xC000, 0xC400, 9, 390)};
+  third.legs = {MakeLeg("KJFK", Daily(0, 0), Daily(3, 0), 9, 390)};
   plan.aircraft = {first, second, third};
   return plan;
 }
 
 const char* const kFirst =
     "index 1: IFR, 24HR, 2 legs\n"
-    "  leg 1: EGLL departs 06:00 arrives 09:00 flight 101 FL350\n"
-    "  leg 2: LFPG departs 12:00 arrives 15:00 flight 102 FL310\n";
+    "  leg 1: LFPG to EGLL, departs 06:00, arrives 09:00, flight 101, FL350\n"
+    "  leg 2: EGLL to LFPG, departs 12:00, arrives 15:00, flight 102, FL310, TNG\n";
+// A weekly unit is 73.8 seconds: the words at 3/12:00:00 and 4/09:00:00 show the minute after.
 const char* const kSecond =
     "index 2: VFR, WEEK, 1 leg\n"
-    "  leg 1: EDDM departs 3/12:00 arrives 4/09:00 flight 7 FL045\n";
+    "  leg 1: EDDM to EDDM, departs 3/12:01, arrives 4/09:01, flight 7, FL045\n";
 const char* const kThird =
     "index 3: IFR, 24HR, 1 leg\n"
-    "  leg 1: KJFK departs 00:00 arrives 03:00 flight 9 FL390\n";
+    "  leg 1: KJFK to KJFK, departs 00:00, arrives 03:00, flight 9, FL390\n";
+constexpr char kHead[] = "aircraft 3 (times UTC, each minute as the board shows it)\n";
 
 TEST(ListTraffic, ShowsEveryAircraftByIndexWithItsLegs) {
   std::string listing;
   std::string error;
   EXPECT_TRUE(ListTraffic(BuildTrafficBytes(ThreeAircraft()), &listing, &error)) << error;
-  EXPECT_EQ(listing, std::string("aircraft 3\n") + kFirst + kSecond + kThird);
+  EXPECT_EQ(listing, kHead + std::string(kFirst) + kSecond + kThird);
 }
 
-TEST(ListTraffic, ShowsATimeInAnotherPeriodThanItsPlanWithThatPeriod) {
+// A time in another period than its plan's carries that period; a time that no text
+// gives (0xC800 is 06:00:00 itself, which the board shows as 06:01) carries what the file
+// holds. A code's bytes that do not print are shown as '?', and an empty code as '-'.
+TEST(ListTraffic, SaysWhatIsUnusualAboutATime) {
   TrafficPlan plan;
   AircraftPlan aircraft;
-  aircraft.legs = {MakeLeg("AB", 0xB000, 0xC400, 1, 2), MakeLeg("C\x01", 0xC800, 0xCC00, 3, 4),
-                   MakeLeg("", 0xD000, 0xE000, 5, 6)};
+  aircraft.legs = {MakeLeg("AB", PackBoardTime(5, 6 * 3600), Daily(3, 0), 1, 2),
+                   MakeLeg("C\x01", 0xC800, Daily(9, 0), 3, 4), MakeLeg("", Daily(12, 0), 0xE000, 5, 6)};
   plan.aircraft = {aircraft};
   std::string listing;
   std::string error;
   EXPECT_TRUE(ListTraffic(BuildTrafficBytes(plan), &listing, &error)) << error;
   EXPECT_EQ(listing,
-            "aircraft 1\n"
+            "aircraft 1 (times UTC, each minute as the board shows it)\n"
             "index 1: IFR, 24HR, 3 legs\n"
-            "  leg 1: AB departs 06:00(12HR) arrives 03:00 flight 1 FL002\n"
-            "  leg 2: C? departs 06:00 arrives 09:00 flight 3 FL004\n"
-            "  leg 3: - departs 12:00 arrives 0/00:00(WEEK) flight 5 FL006\n");
+            "  leg 1: - to AB, departs 06:00(12HR), arrives 03:00, flight 1, FL002\n"
+            "  leg 2: AB to C?, departs 06:01 (stored 06:00:00), arrives 09:00, flight 3, FL004\n"
+            "  leg 3: C? to -, departs 12:00, arrives 0/00:01(WEEK), flight 5, FL006\n");
 }
 
 TEST(ListTraffic, SaysWhyEachAircraftTheReaderCannotUseIsUnreadable) {
@@ -82,15 +91,15 @@ TEST(ListTraffic, SaysWhyEachAircraftTheReaderCannotUseIsUnreadable) {
     const std::string problem =
         std::string("index 2: the flight plan at ") + past_end + " lies past the end of the file";
     cases.push_back({"an entry pointing past the end", o,
-                     std::string("aircraft 3\n") + kFirst + problem + "\n" + kThird, problem});
+                     kHead + std::string(kFirst) + problem + "\n" + kThird, problem});
   }
   {
     RawOverrides o;
     o.record_length[2] = 30;
     const std::string problem =
         std::string("index 2: the flight plan at ") + second_at + " has no legs (record length 30)";
-    cases.push_back({"a record without a whole leg", o,
-                     std::string("aircraft 3\n") + kFirst + problem + "\n" + kThird, problem});
+    cases.push_back(
+        {"a record without a whole leg", o, kHead + std::string(kFirst) + problem + "\n" + kThird, problem});
   }
   {
     RawOverrides o;
@@ -98,26 +107,31 @@ TEST(ListTraffic, SaysWhyEachAircraftTheReaderCannotUseIsUnreadable) {
     const std::string problem = std::string("index 2: the flight plan at ") + second_at +
                                 " announces 357913939 legs, more than the file holds";
     cases.push_back({"a record announcing more legs than the file holds", o,
-                     std::string("aircraft 3\n") + kFirst + problem + "\n" + kThird, problem});
+                     kHead + std::string(kFirst) + problem + "\n" + kThird, problem});
   }
   {
     RawOverrides o;
     o.table_offset = size;
     o.size = size + 8;
     const std::string problem = "index 1 to 3: the table entries lie past the end of the file";
-    cases.push_back({"the table past the end", o, "aircraft 3\n" + problem + "\n", problem});
+    cases.push_back({"a table cut off after its start", o, kHead + problem + "\n", problem});
   }
   {
     RawOverrides o;
     o.aircraft_count = 0xFFFFFFFF;
     o.table_offset = size - 16;
-    const std::string problem = "index 1 to 4294967294: the table entries lie past the end of the file";
-    // The one entry that fits is the last 8 bytes of the file, the flight word of
-    // KJFK's leg (390 | 9 << 10) as the offset of index 4294967295's plan.
-    cases.push_back({"a count far beyond the table", o,
-                     "aircraft 4294967295\n" + problem +
-                         "\nindex 4294967295: the flight plan at 0x00002586 lies past the end of the file\n",
-                     problem});
+    cases.push_back({"a count no file of its size could hold", o, "",
+                     "is not a traffic file: it announces 4294967295 aircraft, more than its " +
+                         std::to_string(size) + " bytes can hold"});
+  }
+  {
+    RawOverrides o;
+    o.table_offset = size;
+    char table_at[16];
+    std::snprintf(table_at, sizeof table_at, "0x%08X", size);
+    cases.push_back({"a table that begins past the end", o, "",
+                     std::string("is not a traffic file: its aircraft table at ") + table_at +
+                         " lies past its end (" + std::to_string(size) + " bytes)"});
   }
   {
     RawOverrides o;

@@ -37,31 +37,33 @@ TEST(FlightPlanText, ComesBackFromATrafficFileWithEveryLegForEachPeriod) {
       "AC#6,N12HR,100%,12HR,IFR,11:00,@13:00,350,F,61,KJFK,02:00,@05:30,350,F,62,EGLL\r\n"
       "AC#7,G-ABCD,100%,24HR,IFR,06:00:00,@09:00:00,350,F,0101,EGLL,23:00,@01:30,310,F,0102,LFPG,\r\n"
       "AC#8,D-EFGH,100%,WEEK,VFR,6/23:00,TNG@0/01:30,45,R,7,EDDM,1/06:00:17,1/07:00,100,F,8,LOWW\r\n";
+  // Each time as the board shows it: the minute written (seconds play no part), or in the
+  // weekly plan the nearest minute that one of its units shows (1/06:00:17 has none).
   const std::string expected =
-      "aircraft 8\n"
+      "aircraft 8 (times UTC, each minute as the board shows it)\n"
       "index 1: IFR, 1HR, 2 legs\n"
-      "  leg 1: KAAA departs 00:10:07 arrives 00:45:33 flight 11 FL020\n"
-      "  leg 2: KBBB departs 00:50 arrives 00:58:01 flight 12 FL030\n"
+      "  leg 1: KBBB to KAAA, departs 00:10, arrives 00:45, flight 11, FL020\n"
+      "  leg 2: KAAA to KBBB, departs 00:50, arrives 00:58, flight 12, FL030\n"
       "index 2: VFR, 2HR, 2 legs\n"
-      "  leg 1: KCCC departs 00:05 arrives 01:15:30 flight 21 FL015\n"
-      "  leg 2: KDDD departs 01:30 arrives 01:50 flight 22 FL015 TNG\n"
+      "  leg 1: KDDD to KCCC, departs 00:05, arrives 01:15, flight 21, FL015\n"
+      "  leg 2: KCCC to KDDD, departs 01:30, arrives 01:50, flight 22, FL015, TNG\n"
       "index 3: IFR, 4HR, 2 legs\n"
-      "  leg 1: EGLL departs 00:30 arrives 01:59 flight 31 FL100\n"
-      "  leg 2: EGKK departs 02:30 arrives 03:59 flight 32 FL100\n"
+      "  leg 1: EGKK to EGLL, departs 00:30, arrives 01:59, flight 31, FL100\n"
+      "  leg 2: EGLL to EGKK, departs 02:30, arrives 03:59, flight 32, FL100\n"
       "index 4: IFR, 6HR, 2 legs\n"
-      "  leg 1: LFPG departs 01:00 arrives 02:00 flight 41 FL120\n"
-      "  leg 2: LFPO departs 04:00 arrives 05:30 flight 42 FL120\n"
+      "  leg 1: LFPO to LFPG, departs 01:00, arrives 02:00, flight 41, FL120\n"
+      "  leg 2: LFPG to LFPO, departs 04:00, arrives 05:30, flight 42, FL120\n"
       "index 5: IFR, 8HR, 1 leg\n"
-      "  leg 1: EDDF departs 07:00 arrives 07:50 flight 51 FL090\n"
+      "  leg 1: EDDF to EDDF, departs 07:00, arrives 07:50, flight 51, FL090\n"
       "index 6: IFR, 12HR, 2 legs\n"
-      "  leg 1: KJFK departs 11:00 arrives 01:00 flight 61 FL350\n"
-      "  leg 2: EGLL departs 02:00 arrives 05:30 flight 62 FL350\n"
+      "  leg 1: EGLL to KJFK, departs 11:00, arrives 01:00, flight 61, FL350\n"
+      "  leg 2: KJFK to EGLL, departs 02:00, arrives 05:30, flight 62, FL350\n"
       "index 7: IFR, 24HR, 2 legs\n"
-      "  leg 1: EGLL departs 06:00 arrives 09:00 flight 101 FL350\n"
-      "  leg 2: LFPG departs 23:00 arrives 01:30 flight 102 FL310\n"
+      "  leg 1: LFPG to EGLL, departs 06:00, arrives 09:00, flight 101, FL350\n"
+      "  leg 2: EGLL to LFPG, departs 23:00, arrives 01:30, flight 102, FL310\n"
       "index 8: VFR, WEEK, 2 legs\n"
-      "  leg 1: EDDM departs 6/23:00 arrives 0/01:30 flight 7 FL045 TNG\n"
-      "  leg 2: LOWW departs 1/06:00 arrives 1/07:00 flight 8 FL100\n";
+      "  leg 1: LOWW to EDDM, departs 6/23:00, arrives 0/01:30, flight 7, FL045, TNG\n"
+      "  leg 2: EDDM to LOWW, departs 1/06:01, arrives 1/07:00, flight 8, FL100\n";
   EXPECT_EQ(Compiled(text), expected);
 }
 
@@ -99,23 +101,31 @@ TEST(FlightPlanText, WritesTheSameFileWithOrWithoutTheArrivalMark) {
   EXPECT_EQ(BuildTrafficBytes(marked), BuildTrafficBytes(plain));
 }
 
-TEST(TimeText, PacksATimeToTheNearestUnitOfItsPeriod) {
+// The board shows a time's truncated minute plus one, so a time is stored just under its
+// minute: in a daily plan at the last unit (10.5 seconds) before it, whatever its seconds.
+// A weekly unit is 73.8 seconds, and a minute that no unit shows gets the minute nearest.
+TEST(TimeText, StoresATimeSoThatTheBoardShowsItsMinute) {
   const struct {
     const char* text;
     const char* period;
+    std::uint16_t word;
     const char* shown;
+    const char* stored;
   } cases[] = {
-      {"06:00:17", "24HR", "06:00:21"},   // a daily unit is 10.5 seconds
-      {"1/06:00:17", "WEEK", "1/06:00"},  // a weekly unit is 73.8 seconds
-      {"3/12:34:56", "WEEK", "3/12:34"},  // 4124 units, 3/12:34:27
-      {"23:59:59", "24HR", "00:00"},      // rounds up to the next period's
-                                          // start
-      {"6/23:59:59", "WEEK", "0/00:00"},
-      {"13:30", "6HR", "01:30"},  // a time of day lies within the shorter
-                                  // period
-      {"23:15:09", "1HR", "00:15:09"},
-      {"9:05", "24HR", "09:05"},
-      {"0/00:00", "WEEK", "0/00:00"},
+      {"08:44", "24HR", 0xCBA4, "08:44", "08:43:50"},
+      {"9:05", "24HR", 0xCC1C, "09:05", "09:04:55"},
+      {"06:00", "24HR", 0xC7FF, "06:00", "05:59:49"},
+      {"06:00:17", "24HR", 0xC7FF, "06:00", "05:59:49"},  // the seconds do not change the minute shown
+      {"23:59:59", "24HR", 0xDFFA, "23:59", "23:58:57"},
+      {"00:00", "24HR", 0xDFFF, "00:00", "23:59:49"},  // the end of the period shows its start
+      {"13:30", "6HR", 0x67FF, "01:30", "01:29:57"},   // a time of day lies within the shorter period
+      {"23:15:09", "1HR", 0x07FF, "00:15", "00:15:00"},
+      {"3/12:34:56", "WEEK", 0xF01B, "3/12:34", "3/12:33:13"},
+      {"1/06:00", "WEEK", 0xE5B7, "1/06:01", "1/06:00:11"},     // no unit shows 06:00; 06:01 lies nearer
+      {"1/06:00:17", "WEEK", 0xE5B7, "1/06:01", "1/06:00:11"},  // than 05:59
+      {"1/06:01", "WEEK", 0xE5B7, "1/06:01", "1/06:00:11"},
+      {"6/23:59:59", "WEEK", 0xFFFF, "6/23:59", "6/23:58:46"},
+      {"0/00:00", "WEEK", 0xE000, "0/00:01", "0/00:00:00"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -124,14 +134,16 @@ TEST(TimeText, PacksATimeToTheNearestUnitOfItsPeriod) {
     std::uint16_t word = 0;
     std::string problem;
     ASSERT_TRUE(ParseTimeText(c.text, code, &word, &problem)) << problem;
-    EXPECT_EQ(PeriodCodeOf(word), code);
+    EXPECT_EQ(word, c.word);
     EXPECT_EQ(FormatTimeWord(word), c.shown);
+    EXPECT_EQ(FormatStoredTime(word), c.stored);
   }
 }
 
 // Every time a text can give is listed in a form that packs back to the same word, so
-// a listed plan can be written down again unchanged. In periods of 4 hours and more a
-// unit is longer than a second, so that is every word of the period.
+// a listed plan can be written down again unchanged. A period of a day or less gives one
+// word a minute; in a week, whose unit is longer than a minute, every unit is the one
+// nearest some minute, so every word of the period is given.
 TEST(TimeText, ShowsEveryWordATextCanGiveInAFormThatPacksBackToIt) {
   for (std::uint16_t code = 0; code < kPeriodCodeCount; ++code) {
     SCOPED_TRACE(PeriodName(code));
@@ -166,9 +178,7 @@ TEST(TimeText, ShowsEveryWordATextCanGiveInAFormThatPacksBackToIt) {
       }
     }
     EXPECT_EQ(mismatches, 0);
-    if (kPeriodHours[code] >= 4) {
-      EXPECT_EQ(given_count, static_cast<int>(kUnitsPerPeriod));
-    }
+    EXPECT_EQ(given_count, code == kWeeklyPeriodCode ? static_cast<int>(kUnitsPerPeriod) : period_s / 60);
   }
 }
 
@@ -176,8 +186,8 @@ TEST(FlightPlanText, NamesTheFileLineAndFieldOfEveryWrongLine) {
   const std::string good =
       "AC#1,G-ABCD,100%,24HR,IFR,06:00,@09:00,350,F,101,EGLL,12:00,@15:00,310,F,102,LFPG";
   const struct {
-    const char* line;
-    const char* problem;
+    std::string line;
+    std::string problem;
   } cases[] = {
       {"AC#1,G-ABCD,100%,24HR,IFR,06:00,@09:00,350,F,101,EGLL,12:00,@15:00,310,F,102,LFPG,25:10,@15:00,310,F,"
        "103,EGKK",
@@ -214,6 +224,12 @@ TEST(FlightPlanText, NamesTheFileLineAndFieldOfEveryWrongLine) {
        "leg 1: \"EG-L\" is not an ICAO code (1 to 4 letters and digits)"},
       {"AC#1,G,100%,24HR,IFR,06:00,09:00,350,F,101,EGLL,12:00,15:00,310,F",
        "leg 2: 4 of its 6 fields (departure, arrival, cruise level, F or R, flight number, destination)"},
+      {"AC#1,G,100%,24HR,IFR,06:00,09:00,350,F,101," + std::string(50, 'L'),
+       "leg 1: \"" + std::string(40, 'L') + "...\" is not an ICAO code (1 to 4 letters and digits)"},
+      {"AC#1,G,100%,24HR,IFR,06:00,09:00,350,F,101,EG\x01L",
+       "leg 1: \"EG\\x01L\" is not an ICAO code (1 to 4 letters and digits)"},
+      {"AC#1,G,100%,24HR,IFR,06:00,09:00,350,F,101,EGL\xE9",
+       "leg 1: \"EGL\\xE9\" is not an ICAO code (1 to 4 letters and digits)"},
       {"AC#1,G-ABCD,100%,24HR,IFR", "no legs"},
       {"AC#1,G-ABCD,100%,24HR,IFR,", "no legs"},
       {"AC#1,G-ABCD",
@@ -226,7 +242,7 @@ TEST(FlightPlanText, NamesTheFileLineAndFieldOfEveryWrongLine) {
     std::string error;
     EXPECT_FALSE(ParseFlightPlans("// comment\n" + good + "\n" + c.line + "\n" + good + "\n",
                                   "Flightplans_X.txt", &plan, &error));
-    EXPECT_EQ(error, std::string("Flightplans_X.txt:3: ") + c.problem);
+    EXPECT_EQ(error, "Flightplans_X.txt:3: " + c.problem);
     EXPECT_EQ(plan.aircraft.size(), 5u) << "the plan was changed";
   }
 }
@@ -244,6 +260,76 @@ TEST(FlightPlanText, ReportsEveryWrongLineOneALine) {
             "Flightplans_X.txt:2: leg 1: \"25:00\" is not a time\n"
             "Flightplans_X.txt:4: leg 2: \"LONDON\" is not an ICAO code (1 to 4 letters and digits)");
   EXPECT_TRUE(plan.aircraft.empty());
+}
+
+// Texts as Notepad and other editors save them: a UTF-8 byte order mark before the first
+// line, lines ended by CR LF, LF or CR alone. Each gives the same plan, and a line is
+// counted the same whatever ends it.
+TEST(FlightPlanText, ReadsTextsSavedByAnyEditor) {
+  const std::vector<std::string> lines = {
+      "// two aircraft",
+      "AC#1,G-ABCD,100%,24HR,IFR,06:00,@09:00,350,F,101,EGLL",
+      "",
+      "AC#2,G-ABCE,100%,24HR,VFR,07:00,08:00,30,F,0,EGKK",
+  };
+  const struct {
+    const char* name;
+    std::string start;
+    std::string end;
+  } cases[] = {
+      {"LF", "", "\n"},
+      {"CR LF", "", "\r\n"},
+      {"CR alone", "", "\r"},
+      {"a byte order mark and CR LF", "\xEF\xBB\xBF", "\r\n"},
+      {"a byte order mark and CR alone", "\xEF\xBB\xBF", "\r"},
+  };
+  TrafficPlan reference;
+  std::string error;
+  ASSERT_TRUE(ParseFlightPlans(lines[1] + "\n" + lines[3], "Flightplans_X.txt", &reference, &error)) << error;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = c.start;
+    for (const std::string& line : lines) text += line + c.end;
+    TrafficPlan plan;
+    ASSERT_TRUE(ParseFlightPlans(text, "Flightplans_X.txt", &plan, &error)) << error;
+    EXPECT_EQ(BuildTrafficBytes(plan), BuildTrafficBytes(reference));
+    ASSERT_EQ(plan.aircraft.size(), 2u);
+    EXPECT_EQ(plan.aircraft[1].line, 4u);
+    EXPECT_FALSE(ParseFlightPlans(text + "AC#3,G,100%,24HR,IFR,25:00,08:00,30,F,0,EGKK" + c.end,
+                                  "Flightplans_X.txt", &plan, &error));
+    EXPECT_EQ(error, "Flightplans_X.txt:5: leg 1: \"25:00\" is not a time");
+
+    std::vector<AircraftType> types;
+    ASSERT_TRUE(ParseAircraftFile(c.start + "AC#1,450,\"Boeing\"" + c.end + "AC#2,300,\"Dash 8\"" + c.end,
+                                  "Aircraft_X.txt", &types, &error))
+        << error;
+    ASSERT_EQ(types.size(), 2u);
+    EXPECT_EQ(types[0].title, "Boeing");
+    EXPECT_EQ(types[1].line, 2u);
+
+    std::vector<AirportPosition> airports;
+    ASSERT_TRUE(
+        ParseAirportsFile(c.start + "EGLL,51.4775,-0.4614,83" + c.end + "EGKK,51.15,-0.18,202" + c.end,
+                          "Airports_X.txt", &airports, &error))
+        << error;
+    ASSERT_EQ(airports.size(), 2u);
+    EXPECT_EQ(airports[0].icao, "EGLL");
+    EXPECT_EQ(airports[1].line, 2u);
+  }
+}
+
+// A traffic file of no aircraft would replace a good one with nothing.
+TEST(FlightPlanText, RefusesATextWithoutAnAircraftLine) {
+  for (const std::string text : {"", "\n\n", "// only comments\r\n  // and blanks\r\n\r\n", "\xEF\xBB\xBF"}) {
+    SCOPED_TRACE(::testing::PrintToString(text));
+    TrafficPlan plan;
+    plan.aircraft.resize(3);
+    std::string error;
+    EXPECT_FALSE(ParseFlightPlans(text, "Flightplans_X.txt", &plan, &error));
+    EXPECT_EQ(error,
+              "Flightplans_X.txt: no aircraft lines (AC#N,REGISTRATION,PERCENT%,PERIOD,RULE, then legs)");
+    EXPECT_EQ(plan.aircraft.size(), 3u) << "the plan was changed";
+  }
 }
 
 TEST(AircraftText, GivesEachAircraftTheTitleOfItsNumber) {
@@ -291,14 +377,18 @@ TEST(AircraftText, NamesTheLineOfEveryWrongEntry) {
                         "AC#3,fast,\"Dash 8\"\n"
                         "A#4,450,\"Dash 8\"\n"
                         "AC#5,450,\"\"\n"
-                        "AC#1,400,\"Again\"\n",
+                        "AC#1,400,\"Again\"\n"
+                        "AC#6,450,\"Dash 8\n"
+                        "AC#7,450,\"\n",
                         "Aircraft_X.txt", &types, &error));
   EXPECT_EQ(error,
             "Aircraft_X.txt:2: an aircraft line is AC#N,CRUISE_SPEED,\"TITLE\"\n"
             "Aircraft_X.txt:3: \"fast\" is not a cruise speed in knots\n"
             "Aircraft_X.txt:4: \"A#4\" is not an aircraft number (AC#N)\n"
             "Aircraft_X.txt:5: no title\n"
-            "Aircraft_X.txt:6: AC#1 is given again (first at line 1)");
+            "Aircraft_X.txt:6: AC#1 is given again (first at line 1)\n"
+            "Aircraft_X.txt:7: the title's quote is not closed: \"Dash 8\"\n"
+            "Aircraft_X.txt:8: the title's quote is not closed: \"\"");
   EXPECT_TRUE(types.empty());
 }
 
