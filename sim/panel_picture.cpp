@@ -14,6 +14,7 @@
 #include "sim/panel_bitmaps.h"
 #include "sim/simulator.h"
 #include "tools/dat/windows1252.h"
+#include "tools/files/whole_file.h"
 
 namespace gantrel::sim {
 namespace {
@@ -26,8 +27,8 @@ struct GaugePlace {
   int y;
 };
 constexpr GaugePlace kPlaces[] = {
-    {"Gantrel", 8, 8},         {"UpDownButtons", 451, 8},  {"FollowFunction", 451, 67},
-    {"PowerButton", 8, 231},   {"BoardButtons", 83, 223},  {"RangeButtons", 251, 223},
+    {"Gantrel", 8, 8},          {"UpDownButtons", 451, 8}, {"FollowFunction", 451, 67},
+    {"PowerButton", 8, 231},    {"BoardButtons", 83, 223}, {"RangeButtons", 251, 223},
     {"FollowButton", 251, 242},
 };
 constexpr int kPanelWidth = 475;
@@ -58,7 +59,8 @@ void Blend(PanelPicture* picture, int x, int y, PanelColour colour, unsigned cov
   if (x < 0 || y < 0 || x >= picture->width || y >= picture->height || coverage == 0) return;
   std::uint8_t* pixel = &picture->rgb[(static_cast<std::size_t>(y) * picture->width + x) * 3];
   const std::uint8_t parts[3] = {colour.red, colour.green, colour.blue};
-  for (int i = 0; i < 3; ++i) pixel[i] = static_cast<std::uint8_t>((parts[i] * coverage + pixel[i] * (255 - coverage) + 127) / 255);
+  for (int i = 0; i < 3; ++i)
+    pixel[i] = static_cast<std::uint8_t>((parts[i] * coverage + pixel[i] * (255 - coverage) + 127) / 255);
 }
 
 void DrawBitmap(PanelPicture* picture, const PanelBitmap& bitmap, int left, int top) {
@@ -100,7 +102,8 @@ class Font {
       *error = "FreeType does not start";
       return false;
     }
-    if (FT_New_Face(library_, GANTREL_PANEL_FONT, 0, &face_) != 0 || FT_Set_Pixel_Sizes(face_, 0, kFontPixels) != 0) {
+    if (FT_New_Face(library_, GANTREL_PANEL_FONT, 0, &face_) != 0 ||
+        FT_Set_Pixel_Sizes(face_, 0, kFontPixels) != 0) {
       *error = std::string("cannot load the font ") + GANTREL_PANEL_FONT;
       return false;
     }
@@ -113,7 +116,8 @@ class Font {
   }
 
   // Draws the text with its top-left corner at (left, top), cut at the right edge.
-  void Draw(PanelPicture* picture, const std::string& text, int left, int top, int right, PanelColour colour) {
+  void Draw(PanelPicture* picture, const std::string& text, int left, int top, int right,
+            PanelColour colour) {
     const int advance = Advance();
     int pen = left;
     for (const std::uint32_t c : CodePoints(text)) {
@@ -163,14 +167,17 @@ bool DrawPanel(Simulator& simulator, PanelPicture* picture, std::string* error) 
         TextElement* text = reinterpret_cast<TextElement*>(element);
         if (text->callback) text->callback(text);
         const std::size_t capacity = std::size_t{text->characters} + 1;
-        const char* end = text->text ? static_cast<const char*>(std::memchr(text->text, '\0', capacity)) : nullptr;
+        const char* end =
+            text->text ? static_cast<const char*>(std::memchr(text->text, '\0', capacity)) : nullptr;
         const std::string value =
-            text->text ? std::string(text->text, end ? static_cast<std::size_t>(end - text->text) : capacity) : "";
+            text->text ? std::string(text->text, end ? static_cast<std::size_t>(end - text->text) : capacity)
+                       : "";
         const int width = static_cast<int>(value.size()) * advance;
         int left = x;
         if (text->draw_text_flags & kDrawRight) left = x + text->size.width - width;
         if (text->draw_text_flags & kDrawCentre) left = x + (text->size.width - width) / 2;
-        font.Draw(picture, value, std::max(left, x), y, x + text->size.width, FromColourWord(text->fore_colour));
+        font.Draw(picture, value, std::max(left, x), y, x + text->size.width,
+                  FromColourWord(text->fore_colour));
         continue;
       }
       std::uint32_t id = static_cast<std::uint32_t>(element->resource_id);
@@ -189,34 +196,39 @@ bool DrawPanel(Simulator& simulator, PanelPicture* picture, std::string* error) 
   return true;
 }
 
+namespace {
+
+void AppendPngBytes(png_structp png, png_bytep data, png_size_t size) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
+}
+
+void FlushNothing(png_structp) {}
+
+}  // namespace
+
+// The picture is encoded whole in memory and then written through the tools' file
+// system, so that a failed write leaves an older picture as it was, and a path such as
+// /dev/null or standard output is written in place instead of being replaced.
 bool WritePng(const PanelPicture& picture, const std::string& path, std::string* error) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    *error = path + ": " + std::strerror(errno);
-    return false;
-  }
+  std::string bytes;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    *error = path + ": cannot write the picture";
+    *error = path + ": cannot encode the picture";
     return false;
   }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_write_fn(png, &bytes, AppendPngBytes, FlushNothing);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height),
+               8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < picture.height; ++y) {
     png_write_row(png, &picture.rgb[static_cast<std::size_t>(y) * picture.width * 3]);
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fclose(file) != 0) {
-    *error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
+  return files::WriteWholeFile(path, bytes, error);
 }
 
 bool ReadPng(const std::string& path, PanelPicture* picture, std::string* error) {

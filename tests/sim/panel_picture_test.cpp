@@ -4,9 +4,11 @@
 #include "sim/panel_picture.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -96,6 +98,42 @@ TEST(PanelPictureTest, AKnownStateDrawsTheReferencePicture) {
                     << first / static_cast<std::size_t>(drawn.width) << "); the picture drawn is " << kept;
     }
   }
+}
+
+// A picture written over what stands at its path: a symbolic link keeps standing and
+// its target is replaced, a folder is refused and kept, the picture read back is the
+// one written, and a picture that cannot be encoded leaves the older file as it was.
+TEST(PanelPictureFileTest, WritesThroughLinksAndRefusesFolders) {
+  testing::TempFolder folder;
+  sim::PanelPicture picture;
+  picture.width = 3;
+  picture.height = 2;
+  picture.rgb = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+  std::string error;
+
+  folder.Write("old.png", "an older picture");
+  const std::string link = folder.File("panel.png");
+  ASSERT_EQ(symlink("old.png", link.c_str()), 0);
+  ASSERT_TRUE(sim::WritePng(picture, link, &error)) << error;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  sim::PanelPicture read;
+  ASSERT_TRUE(sim::ReadPng(folder.File("old.png"), &read, &error)) << error;
+  EXPECT_EQ(read.width, 3);
+  EXPECT_EQ(read.height, 2);
+  EXPECT_EQ(read.rgb, picture.rgb);
+
+  const std::string inner = folder.File("pictures/kept.txt");
+  folder.Write("pictures/kept.txt", "kept");
+  EXPECT_FALSE(sim::WritePng(picture, folder.File("pictures"), &error));
+  EXPECT_NE(error.find("pictures"), std::string::npos) << error;
+  EXPECT_TRUE(std::filesystem::is_directory(folder.File("pictures")));
+  EXPECT_EQ(testing::ReadFileBytes(inner), "kept");
+
+  // libpng refuses a picture of no pixels; the older picture stays whole.
+  folder.Write("older.png", "an older picture");
+  sim::PanelPicture empty;
+  EXPECT_FALSE(sim::WritePng(empty, folder.File("older.png"), &error));
+  EXPECT_EQ(testing::ReadFileBytes(folder.File("older.png")), "an older picture");
 }
 
 }  // namespace
