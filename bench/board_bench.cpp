@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/bench_world.h"
 #include "bench/floor_reporter.h"
@@ -26,17 +27,48 @@ World& TheWorld() {
 struct ModeCase {
   const char* name;
   BoardMode mode;
+  // Every aircraft in range is listed: all of them high in the air for the en-route
+  // board, all of them dark at the stand for the parked one. The worst case of a
+  // refresh: 500 rows built, and for the parked board 500 second reads.
+  bool every_aircraft;
 };
 constexpr ModeCase kModes[] = {
-    {"Arrivals", ModeArrivals},
-    {"Departures", ModeDepartures},
-    {"EnRoute", ModeEnRoute},
-    {"Parked", ModeParked},
+    {"Arrivals", ModeArrivals, false},
+    {"Departures", ModeDepartures, false},
+    {"EnRoute", ModeEnRoute, false},
+    {"Parked", ModeParked, false},
+    {"EveryAircraft/EnRoute", ModeEnRoute, true},
+    {"EveryAircraft/Parked", ModeParked, true},
 };
 
-void RefreshModule(benchmark::State& state, const char* name, BoardMode mode) {
-  TheWorld();
-  g_board_state.mode = mode;
+// The world's aircraft as a case wants them while it runs; the world as it was after.
+class CaseTraffic {
+ public:
+  CaseTraffic(World& world, const ModeCase& c) : traffic_(world.traffic()) {
+    g_board_state.mode = c.mode;
+    for (std::uint32_t slot = 0; slot < traffic_.count(); ++slot) {
+      testing::FixedAircraft& aircraft = traffic_.at(slot);
+      saved_.push_back(aircraft);
+      if (!c.every_aircraft) continue;
+      double* numbers = aircraft.numbers;
+      if (c.mode == ModeEnRoute) numbers[VariablePlaneAltAboveGround] = kHighAboveGroundM;
+      if (c.mode == ModeParked) numbers[VariableEngCombustion] = numbers[VariableLightNav] = 0.0;
+    }
+  }
+  ~CaseTraffic() {
+    for (std::uint32_t slot = 0; slot < traffic_.count(); ++slot) traffic_.at(slot) = saved_[slot];
+  }
+  CaseTraffic(const CaseTraffic&) = delete;
+  CaseTraffic& operator=(const CaseTraffic&) = delete;
+
+ private:
+  static constexpr double kHighAboveGroundM = 5000.0;
+  testing::FixedTraffic& traffic_;
+  std::vector<testing::FixedAircraft> saved_;
+};
+
+void RefreshModule(benchmark::State& state, const char* name, const ModeCase* c) {
+  CaseTraffic traffic(TheWorld(), *c);
   MeasureLoop(state, name, [] {
     Refresh();
     benchmark::DoNotOptimize(g_board.row_count);
@@ -58,10 +90,10 @@ std::vector<FileAccess> RefreshFileWork(World& world, BoardMode mode) {
   return accesses;
 }
 
-void RefreshFloor(benchmark::State& state, const char* name, BoardMode mode) {
+void RefreshFloor(benchmark::State& state, const char* name, const ModeCase* c) {
   World& world = TheWorld();
-  g_board_state.mode = mode;
-  const std::vector<FileAccess> accesses = RefreshFileWork(world, mode);
+  CaseTraffic traffic(world, *c);
+  const std::vector<FileAccess> accesses = RefreshFileWork(world, c->mode);
   CheckSameFiles("refresh", world.RecordFileAccesses([] { Refresh(); }), accesses);
   std::size_t reads = 0;
   for (const FileAccess& access : accesses) reads += access.reads.size();
@@ -112,8 +144,8 @@ void AirportListFloor(benchmark::State& state, const char* name) {
 void RegisterBoardBenchmarks() {
   for (const ModeCase& c : kModes) {
     const std::string stem = std::string("Refresh/") + c.name;
-    Register(stem + "/module", RefreshModule, c.mode)->Unit(benchmark::kMicrosecond);
-    Register(stem + "/floor", RefreshFloor, c.mode)->Unit(benchmark::kMicrosecond);
+    Register(stem + "/module", RefreshModule, &c)->Unit(benchmark::kMicrosecond);
+    Register(stem + "/floor", RefreshFloor, &c)->Unit(benchmark::kMicrosecond);
   }
   Register("AirportList/module", AirportListModule)->Unit(benchmark::kMicrosecond);
   Register("AirportList/floor", AirportListFloor)->Unit(benchmark::kMicrosecond);
