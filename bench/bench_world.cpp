@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <set>
 
@@ -152,16 +153,35 @@ std::size_t RecordRead(PlatformFile* file, std::uint64_t offset, void* out, std:
   return g_recording->saved.read_file(file, offset, out, size);
 }
 
+// path/relative, with the folders on the way created.
+std::string FileIn(const std::string& folder, const std::string& relative) {
+  const std::filesystem::path full = std::filesystem::path(folder) / relative;
+  std::filesystem::create_directories(full.parent_path());
+  return full.string();
+}
+
+// A text as a script word: in double quotes, with the quote and the backslash escaped.
+std::string Quoted(const char* text) {
+  std::string word = "\"";
+  for (const char* c = text; *c; ++c) {
+    if (*c == '"' || *c == '\\') word += '\\';
+    word += *c;
+  }
+  return word + "\"";
+}
+
 }  // namespace
 
-World::World(const WorldSize& size)
-    : traffic_(std::make_unique<testing::FixedTraffic>()),
+World::World(const WorldSize& size, const std::string& folder)
+    : temporary_(folder.empty() ? std::make_unique<testing::TempFolder>() : nullptr),
+      folder_(folder.empty() ? temporary_->path() : folder),
+      traffic_(std::make_unique<testing::FixedTraffic>()),
       server_(std::make_unique<testing::FixedOffsetServer>()) {
   std::mt19937 random(kSeed);
   std::vector<std::string> icao;
   const dat::DirectoryData directory = MakeDirectory(random, size, &icao);
   std::string error;
-  if (!dat::WriteDirectoryFile(directory, folder_.File("Gauges/Gantrel.dat"), true, &error)) Fail(error);
+  if (!dat::WriteDirectoryFile(directory, FileIn(folder_, "Gauges/Gantrel.dat"), true, &error)) Fail(error);
   std::vector<std::string> airlines;
   for (const auto& airline : directory.airlines) airlines.push_back(airline.atc_name);
 
@@ -172,7 +192,7 @@ World::World(const WorldSize& size)
       at_hub[f].push_back(random() % 100 < kHubPercent);
       files[f].aircraft.push_back(MakePlan(random, icao, at_hub[f].back()));
     }
-    const std::string path = folder_.File("Scenery/World/scenery/traffic_" + std::to_string(f) + ".bgl");
+    const std::string path = FileIn(folder_, "Scenery/World/scenery/traffic_" + std::to_string(f) + ".bgl");
     if (!traffic::WriteTrafficFile(files[f], path, &error)) Fail(error);
   }
 
@@ -194,7 +214,7 @@ World::World(const WorldSize& size)
 
   standin::Reset();
   standin::SetExecutablePath("C:\\FS9\\fs9.exe");
-  standin::MapFolder("C:\\FS9", folder_.path().c_str());
+  standin::MapFolder("C:\\FS9", folder_.c_str());
   if (!server_->Attach()) Fail("no offset server window");
   // Monday 5 January 2004, 11:50 UTC, local time one hour ahead.
   server_->SetClock(2004, 5, 11, 50, -60);
@@ -215,6 +235,39 @@ World::~World() {
   CloseLink();
   server_->Detach();
   g_host = HostHandles{};
+}
+
+std::string World::SimulatorScript() const {
+  // The clock of the world's offset server, and the user's aircraft in the middle of
+  // the aircraft in range.
+  constexpr double kUserLatitude = 50.0;
+  constexpr double kUserLongitude = 8.0;
+  constexpr double kSpacingDeg = 0.0002;  // about 20 m; 500 aircraft within 500 m
+  constexpr std::uint32_t kRowLength = 25;
+  std::string script = "folder .\nclock 2004 5 11:50 -60\n";
+  char line[256];
+  std::snprintf(line, sizeof line, "user %.4f %.4f\n", kUserLatitude, kUserLongitude);
+  script += line;
+  for (std::uint32_t slot = 0; slot < traffic_->count(); ++slot) {
+    const testing::FixedAircraft& aircraft = traffic_->at(slot);
+    std::snprintf(line, sizeof line, "aircraft %u %s %d\n", aircraft.id,
+                  Quoted(aircraft.traffic_file).c_str(), aircraft.traffic_index);
+    script += line;
+    for (std::uint32_t v = 0; v < kTrafficVariableCount; ++v) {
+      const char* name = kTrafficVariableNames[v];
+      double number = aircraft.numbers[v];
+      if (v == VariablePlaneLatitude) number = kUserLatitude + kSpacingDeg * (slot % kRowLength);
+      if (v == VariablePlaneLongitude) number = kUserLongitude + kSpacingDeg * (slot / kRowLength);
+      if (aircraft.texts[v][0] != '\0') {
+        script += "set " + std::to_string(aircraft.id) + " " + Quoted(name) + " " +
+                  Quoted(aircraft.texts[v]) + "\n";
+      } else if (number != 0.0) {
+        std::snprintf(line, sizeof line, "set %u %s %.17g\n", aircraft.id, Quoted(name).c_str(), number);
+        script += line;
+      }
+    }
+  }
+  return script;
 }
 
 void World::BeginRecording() {

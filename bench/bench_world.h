@@ -37,7 +37,9 @@ FileAccess LeastFileAccess(const testing::FixedAircraft& aircraft);
 
 class World {
  public:
-  explicit World(const WorldSize& size = WorldSize{});
+  // The world's files go into a temporary folder, removed with the world, or into
+  // `folder` when one is given, where they stay.
+  explicit World(const WorldSize& size = WorldSize{}, const std::string& folder = std::string());
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
@@ -46,6 +48,14 @@ class World {
   testing::FixedOffsetServer& server() { return *server_; }
   // The ICAO code of the airport most aircraft in range are based at.
   const std::string& hub() const { return hub_; }
+  // The host folder that stands for the simulator folder.
+  const std::string& folder() const { return folder_; }
+
+  // A script of the stand-in simulator (docs/SCRIPTING.md) that sets up the same world
+  // there, for a script file in the world's folder: that folder as the simulator folder, the clock, and every
+  // aircraft in range with its traffic file, entry and variables, placed within a nautical mile of the user's
+  // aircraft so that the module's smallest range finds them all, in the same order.
+  std::string SimulatorScript() const;
 
   // The schedule file accesses that `work` makes, in order (the platform's file calls
   // are watched while it runs); the benchmarks check their floors against them.
@@ -60,7 +70,8 @@ class World {
   void BeginRecording();
   std::vector<FileAccess> EndRecording();
 
-  testing::TempFolder folder_;
+  std::unique_ptr<testing::TempFolder> temporary_;
+  std::string folder_;
   std::string hub_;
   std::unique_ptr<testing::FixedTraffic> traffic_;
   std::unique_ptr<testing::FixedOffsetServer> server_;

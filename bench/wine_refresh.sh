@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# wine_refresh.sh [TICKS]: the board's refresh as Windows runs it. Writes the
+# benchmarks' world (four traffic files, 500 aircraft in range, the directory) into
+# build/native/bench/wine-refresh/world, then times TICKS ticks of the refresh timer
+# (50 by default) with gantrel-refresh-ticks in each case below, twice in one run: the
+# native program with the native module, and the Windows program with the real
+# Gantrel.gau under Wine. Both must show the same board; the table gives the median
+# tick of each and their ratio Wine / native, then the same without the stand-in
+# traffic interface's share of each tick ("- t": the simulator's own code, which a
+# real simulator replaces), which leaves the module's work and its system calls. Needs the native and windows presets built (./run test builds
+# both) and Wine (./run deps).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+ticks=${1:-50}
+native=$root/build/native
+windows=$root/build/windows
+work=$native/bench/wine-refresh
+world=$work/world
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+
+for file in "$native/bench/gantrel-write-bench-world" "$native/bench/gantrel-refresh-ticks" \
+  "$native/Gantrel.so" "$windows/bench/gantrel-refresh-ticks.exe" "$windows/Gantrel.gau" \
+  "$windows/sim/gantrel-sim.exe"; do
+  if [ ! -f "$file" ]; then
+    echo "wine_refresh: $file is missing; build the native and windows presets first" >&2
+    exit 1
+  fi
+done
+mkdir -p "$work"
+bash "$root/tests/wine/wine_prefix.sh" "$WINEPREFIX" "$windows/sim/gantrel-sim.exe"
+
+rm -rf "$world"
+"$native/bench/gantrel-write-bench-world" "$world"
+# On Windows the module takes the simulator folder from the program's path, so the
+# program runs from the world's folder with the module in its Gauges folder.
+cp "$windows/bench/gantrel-refresh-ticks.exe" "$world/"
+cp "$windows/Gantrel.gau" "$world/Gauges/"
+
+# NAME and the clicks after the power button: the departures board (the board as it
+# comes on), and the parked board, which reads each dark aircraft's schedule twice.
+cases=("departures" "parked BoardButtons 85 25")
+
+value() { awk -v key="$1" '$1 == key { print $2 }' "$2"; }
+
+printf '%-12s %6s %12s %12s %8s %14s %14s %8s\n' case ticks "native (us)" "Wine (us)" ratio \
+  "native - t" "Wine - t" ratio
+cd "$world"
+for entry in "${cases[@]}"; do
+  read -r name clicks <<<"$entry"
+  # shellcheck disable=SC2086  # the clicks are words
+  "$native/bench/gantrel-refresh-ticks" --module "$native/Gantrel.so" world.script "$ticks" $clicks \
+    >"$work/$name.native"
+  # shellcheck disable=SC2086
+  wine gantrel-refresh-ticks.exe world.script "$ticks" $clicks | tr -d '\r' >"$work/$name.wine"
+  if ! diff <(grep '|' "$work/$name.native") <(grep '|' "$work/$name.wine") >/dev/null; then
+    echo "wine_refresh: $name: the board under Wine differs from the native one:" >&2
+    diff <(grep '|' "$work/$name.native") <(grep '|' "$work/$name.wine") >&2 || true
+    exit 1
+  fi
+  n=$(value tick_median_us "$work/$name.native")
+  w=$(value tick_median_us "$work/$name.wine")
+  tn=$(value traffic_median_us "$work/$name.native")
+  tw=$(value traffic_median_us "$work/$name.wine")
+  awk -v name="$name" -v ticks="$ticks" -v n="$n" -v w="$w" -v tn="$tn" -v tw="$tw" 'BEGIN {
+    printf "%-12s %6d %12.1f %12.1f %8.2f %14.1f %14.1f %8.2f\n", name, ticks, n, w, w / n, n - tn, w - tw,
+      (w - tw) / (n - tn) }'
+done

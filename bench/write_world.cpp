@@ -1,0 +1,27 @@
+// gantrel-write-bench-world FOLDER: writes the benchmarks' world into FOLDER (the
+// traffic files below Scenery\World\scenery and Gauges\Gantrel.dat) together with
+// FOLDER/world.script, the script that sets the stand-in simulator up over it for
+// gantrel-refresh-ticks: with FOLDER as the simulator folder, the world's clock, and
+// its 500 aircraft in range with their variables.
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "bench/bench_world.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("usage: gantrel-write-bench-world FOLDER\n", stderr);
+    return 2;
+  }
+  const std::string folder = argv[1];
+  const gantrel::bench::World world(gantrel::bench::WorldSize{}, folder);
+  const std::string path = folder + "/world.script";
+  std::ofstream script(path, std::ios::binary);
+  script << world.SimulatorScript();
+  if (!script.flush()) {
+    std::fprintf(stderr, "gantrel-write-bench-world: cannot write %s\n", path.c_str());
+    return 1;
+  }
+  return 0;
+}
