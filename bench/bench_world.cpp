@@ -138,19 +138,36 @@ void Animate(std::mt19937& random, const traffic::AircraftPlan& plan,
 // The platform's file calls while a recording runs.
 struct Recording {
   PlatformCalls saved;
-  std::vector<FileAccess> accesses;
+  FileWork work;
+  std::vector<std::pair<PlatformFile*, std::size_t>> open;  // handle, file
 };
 Recording* g_recording = nullptr;
 
 PlatformFile* RecordOpen(const char* path) {
   PlatformFile* file = g_recording->saved.open_file(path);
-  if (file) g_recording->accesses.push_back(FileAccess{path, {}});
+  if (file) {
+    g_recording->open.emplace_back(file, g_recording->work.paths.size());
+    g_recording->work.paths.push_back(path);
+  }
   return file;
 }
 
 std::size_t RecordRead(PlatformFile* file, std::uint64_t offset, void* out, std::size_t size) {
-  if (!g_recording->accesses.empty()) g_recording->accesses.back().reads.emplace_back(offset, size);
+  for (const auto& [handle, index] : g_recording->open) {
+    if (handle == file) g_recording->work.reads.push_back({index, offset, size});
+  }
   return g_recording->saved.read_file(file, offset, out, size);
+}
+
+void RecordClose(PlatformFile* file) {
+  auto& open = g_recording->open;
+  for (std::size_t i = 0; i < open.size(); ++i) {
+    if (open[i].first == file) {
+      open.erase(open.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  }
+  g_recording->saved.close_file(file);
 }
 
 // path/relative, with the folders on the way created.
@@ -272,24 +289,29 @@ std::string World::SimulatorScript() const {
 
 void World::BeginRecording() {
   static Recording recording;
-  recording = Recording{g_platform_calls, {}};
+  recording = Recording{g_platform_calls, {}, {}};
   g_recording = &recording;
   g_platform_calls.open_file = RecordOpen;
   g_platform_calls.read_file = RecordRead;
+  g_platform_calls.close_file = RecordClose;
 }
 
-std::vector<FileAccess> World::EndRecording() {
+FileWork World::EndRecording() {
   g_platform_calls = g_recording->saved;
-  std::vector<FileAccess> accesses = std::move(g_recording->accesses);
+  if (!g_recording->open.empty()) Fail("a traffic file was left open");
+  FileWork work = std::move(g_recording->work);
   g_recording = nullptr;
-  return accesses;
+  return work;
 }
 
-FileAccess LeastFileAccess(const testing::FixedAircraft& aircraft) {
-  FileAccess access;
+void FileWork::AddScheduleRead(const testing::FixedAircraft& aircraft) {
   char path[kSchedulePathSize];
   FormatText(path, sizeof path, "%s%s.bgl", g_host.sim_folder, aircraft.traffic_file);
-  access.path = path;
+  std::size_t index = 0;
+  while (index < paths.size() && paths[index] != path) ++index;
+  const bool first_use = index == paths.size();
+  if (first_use) paths.push_back(path);
+
   PlatformFile* file = PlatformOpenFile(path);
   if (!file) Fail(std::string("cannot open ") + path);
   unsigned char bytes[4];
@@ -300,32 +322,39 @@ FileAccess LeastFileAccess(const testing::FixedAircraft& aircraft) {
   };
   const std::uint32_t count = word(kCountOffset);
   const std::uint32_t table = word(kTableOffset);
-  const std::uint64_t index = static_cast<std::uint64_t>(std::abs(std::int64_t{aircraft.traffic_index}));
-  const std::uint64_t entry = table + traffic::kTableEntrySize * (count + 1 - index) + kEntryPlanOffset;
+  const std::uint64_t position = static_cast<std::uint64_t>(std::abs(std::int64_t{aircraft.traffic_index}));
+  const std::uint64_t entry = table + traffic::kTableEntrySize * (count + 1 - position) + kEntryPlanOffset;
   const std::uint32_t plan = word(entry);
   const std::uint32_t length = word(plan);
   PlatformCloseFile(file);
-  access.reads = {{kCountOffset, kHeaderAreaEnd - kCountOffset}, {entry, 4}, {plan, length}};
-  return access;
+  if (first_use) reads.push_back({index, kCountOffset, kHeaderAreaEnd - kCountOffset});
+  reads.push_back({index, entry, 4});
+  reads.push_back({index, plan, length});
 }
 
-void CheckSameFiles(const char* name, const std::vector<FileAccess>& module,
-                    const std::vector<FileAccess>& floor) {
-  bool same = module.size() == floor.size();
-  for (std::size_t i = 0; same && i < module.size(); ++i) same = module[i].path == floor[i].path;
-  if (!same) Fail(std::string(name) + ": the floor does not open the files the module opens");
+void CheckSameFileWork(const char* name, const FileWork& module, const FileWork& floor) {
+  if (module.paths != floor.paths)
+    Fail(std::string(name) + ": the floor does not open the files the module opens");
+  if (module.reads.size() != floor.reads.size()) {
+    Fail(std::string(name) + ": the module makes " + std::to_string(module.reads.size()) +
+         " reads, the floor " + std::to_string(floor.reads.size()));
+  }
 }
 
-std::size_t ReplayFileAccesses(const std::vector<FileAccess>& accesses) {
+std::size_t ReplayFileWork(const FileWork& work) {
+  constexpr std::size_t kMostFiles = 64;
+  PlatformFile* files[kMostFiles] = {};
+  const std::size_t count = work.paths.size() < kMostFiles ? work.paths.size() : kMostFiles;
+  for (std::size_t i = 0; i < count; ++i) files[i] = PlatformOpenFile(work.paths[i].c_str());
   unsigned char buffer[kReplayBufferSize];
   std::size_t bytes = 0;
-  for (const FileAccess& access : accesses) {
-    PlatformFile* file = PlatformOpenFile(access.path.c_str());
-    if (!file) continue;
-    for (const auto& [offset, size] : access.reads) {
-      bytes += PlatformReadFile(file, offset, buffer, size < sizeof buffer ? size : sizeof buffer);
-    }
-    PlatformCloseFile(file);
+  for (const FileRead& read : work.reads) {
+    if (read.file >= count || !files[read.file]) continue;
+    bytes += PlatformReadFile(files[read.file], read.offset, buffer,
+                              read.size < sizeof buffer ? read.size : sizeof buffer);
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (files[i]) PlatformCloseFile(files[i]);
   }
   return bytes;
 }

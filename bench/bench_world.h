@@ -24,16 +24,26 @@ struct WorldSize {
   std::uint32_t airlines = 900;
 };
 
-// One schedule file access: the path opened and the records read, by offset and size.
-struct FileAccess {
-  std::string path;
-  std::vector<std::pair<std::uint64_t, std::size_t>> reads;
+// One read of a traffic file: the file (an index into FileWork::paths), the offset and
+// the size.
+struct FileRead {
+  std::size_t file;
+  std::uint64_t offset;
+  std::size_t size;
 };
 
-// What finding one aircraft's flight plan must read at the least: the header area with
-// the aircraft count and the table offset (0xD4 to 0xE8), the aircraft's table entry,
-// and its flight plan record, header and legs, each once.
-FileAccess LeastFileAccess(const testing::FixedAircraft& aircraft);
+// The traffic file work of one operation: the files it opens, in the order of their
+// opens, and its reads through them, in order.
+struct FileWork {
+  std::vector<std::string> paths;
+  std::vector<FileRead> reads;
+
+  // Adds what one schedule read must read at the least: the aircraft's file, opened at
+  // its first use in the operation and its header area with the aircraft count and the
+  // table offset (0xD4 to 0xE8) read then, and for every read the aircraft's table
+  // entry and its flight plan record, header and legs.
+  void AddScheduleRead(const testing::FixedAircraft& aircraft);
+};
 
 class World {
  public:
@@ -52,15 +62,16 @@ class World {
   const std::string& folder() const { return folder_; }
 
   // A script of the stand-in simulator (docs/SCRIPTING.md) that sets up the same world
-  // there, for a script file in the world's folder: that folder as the simulator folder, the clock, and every
-  // aircraft in range with its traffic file, entry and variables, placed within a nautical mile of the user's
-  // aircraft so that the module's smallest range finds them all, in the same order.
+  // there, for a script file in the world's folder: that folder as the simulator
+  // folder, the clock, and every aircraft in range with its traffic file, entry and
+  // variables, placed within a nautical mile of the user's aircraft so that the
+  // module's smallest range finds them all, in the same order.
   std::string SimulatorScript() const;
 
-  // The schedule file accesses that `work` makes, in order (the platform's file calls
-  // are watched while it runs); the benchmarks check their floors against them.
+  // The file work that `work` does (the platform's file calls are watched while it
+  // runs); the benchmarks check their floors against it.
   template <typename Work>
-  std::vector<FileAccess> RecordFileAccesses(Work work) {
+  FileWork RecordFileWork(Work work) {
     BeginRecording();
     work();
     return EndRecording();
@@ -68,7 +79,7 @@ class World {
 
  private:
   void BeginRecording();
-  std::vector<FileAccess> EndRecording();
+  FileWork EndRecording();
 
   std::unique_ptr<testing::TempFolder> temporary_;
   std::string folder_;
@@ -77,12 +88,13 @@ class World {
   std::unique_ptr<testing::FixedOffsetServer> server_;
 };
 
-// The bare file work of a list of accesses: open, the reads, close. Returns the bytes read.
-std::size_t ReplayFileAccesses(const std::vector<FileAccess>& accesses);
+// The bare file work: every file opened, the reads, every file closed. Returns the bytes
+// read.
+std::size_t ReplayFileWork(const FileWork& work);
 
 // Exits with a message when the floor does not open the same files in the same order as
-// the module did, which would make the comparison meaningless.
-void CheckSameFiles(const char* name, const std::vector<FileAccess>& module,
-                    const std::vector<FileAccess>& floor);
+// the module did, or makes another number of reads, which would make the comparison
+// meaningless.
+void CheckSameFileWork(const char* name, const FileWork& module, const FileWork& floor);
 
 }  // namespace gantrel::bench

@@ -1,8 +1,8 @@
 // Benchmarks of the board engine: a refresh of 500 aircraft in range in each mode,
-// against the file work it must do (opening each schedule file, the same record reads,
-// closing it), and the airport list build, against the traffic reads alone (the
-// traffic interface's reads and the traffic files' records, without the list's
-// lookups, sorts and searches).
+// against the file work it must do (each traffic file opened once, the records each
+// schedule read needs, every file closed), and the airport list build, against the
+// traffic reads alone (the traffic interface's reads and the traffic files' records,
+// without the list's lookups, sorts and searches).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -76,30 +76,29 @@ void RefreshModule(benchmark::State& state, const char* name, const ModeCase* c)
   state.counters["rows"] = g_board.row_count;
 }
 
-// The schedule files a refresh opens: one for each aircraft in range (every traffic
-// read of this world succeeds), and a second for each one a parked board lists.
-std::vector<FileAccess> RefreshFileWork(World& world, BoardMode mode) {
-  std::vector<FileAccess> accesses;
+// The file work of a refresh at the least: each schedule read it makes (one for each
+// aircraft in range, as every traffic read of this world succeeds, and a second for
+// each one a parked board lists) through its file, opened once.
+FileWork RefreshFileWork(World& world, BoardMode mode) {
+  FileWork work;
   for (std::uint32_t slot = 0; slot < world.traffic().count(); ++slot) {
     const testing::FixedAircraft& aircraft = world.traffic().at(slot);
-    accesses.push_back(LeastFileAccess(aircraft));
+    work.AddScheduleRead(aircraft);
     const bool dark =
         aircraft.numbers[VariableEngCombustion] == 0.0 && aircraft.numbers[VariableLightNav] == 0.0;
-    if (mode == ModeParked && dark) accesses.push_back(accesses.back());
+    if (mode == ModeParked && dark) work.AddScheduleRead(aircraft);
   }
-  return accesses;
+  return work;
 }
 
 void RefreshFloor(benchmark::State& state, const char* name, const ModeCase* c) {
   World& world = TheWorld();
   CaseTraffic traffic(world, *c);
-  const std::vector<FileAccess> accesses = RefreshFileWork(world, c->mode);
-  CheckSameFiles("refresh", world.RecordFileAccesses([] { Refresh(); }), accesses);
-  std::size_t reads = 0;
-  for (const FileAccess& access : accesses) reads += access.reads.size();
-  MeasureLoop(state, name, [&] { benchmark::DoNotOptimize(ReplayFileAccesses(accesses)); });
-  state.counters["opens"] = static_cast<double>(accesses.size());
-  state.counters["reads"] = static_cast<double>(reads);
+  const FileWork work = RefreshFileWork(world, c->mode);
+  CheckSameFileWork("refresh", world.RecordFileWork([] { Refresh(); }), work);
+  MeasureLoop(state, name, [&] { benchmark::DoNotOptimize(ReplayFileWork(work)); });
+  state.counters["opens"] = static_cast<double>(work.paths.size());
+  state.counters["reads"] = static_cast<double>(work.reads.size());
 }
 
 void AirportListModule(benchmark::State& state, const char* name) {
@@ -132,13 +131,14 @@ std::size_t ReadListTraffic() {
 
 void AirportListFloor(benchmark::State& state, const char* name) {
   World& world = TheWorld();
-  const std::vector<FileAccess> accesses = RefreshFileWork(world, ModeDepartures);
-  CheckSameFiles("airport list", world.RecordFileAccesses([] { BuildAirportList(); }), accesses);
+  const FileWork work = RefreshFileWork(world, ModeDepartures);
+  CheckSameFileWork("airport list", world.RecordFileWork([] { BuildAirportList(); }), work);
   MeasureLoop(state, name, [&] {
     benchmark::DoNotOptimize(ReadListTraffic());
-    benchmark::DoNotOptimize(ReplayFileAccesses(accesses));
+    benchmark::DoNotOptimize(ReplayFileWork(work));
   });
-  state.counters["opens"] = static_cast<double>(accesses.size());
+  state.counters["opens"] = static_cast<double>(work.paths.size());
+  state.counters["reads"] = static_cast<double>(work.reads.size());
 }
 
 void RegisterBoardBenchmarks() {

@@ -1,7 +1,8 @@
 // Fuzzes the schedule reader with arbitrary traffic files and arguments. The file is
 // served from memory through the platform's file calls, which check that the reader
 // reads only a file it holds open and closes every file it opens; the result must keep
-// every field within its range.
+// every field within its range, and reading through a table of open files must give
+// the same legs as reading alone, from a single open.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "fuzz/schedule/schedule_fuzz_input.h"
 #include "platform/platform.h"
+#include "schedule/schedule_files.h"
 #include "schedule/schedule_reader.h"
 
 namespace {
@@ -60,12 +62,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   g_platform_calls.read_file = ReadMemory;
   g_platform_calls.close_file = CloseMemory;
 
-  const ScheduleLeg leg = ReadScheduleLeg(kPath, arguments.now, arguments.traffic_index,
-                                          arguments.flight_number, arguments.step_back ? 1.0f : 0.0f);
+  const float step_back = arguments.step_back ? 1.0f : 0.0f;
+  const float other_step_back = arguments.step_back ? 0.0f : 1.0f;
+  const ScheduleLeg leg =
+      ReadScheduleLeg(kPath, arguments.now, arguments.traffic_index, arguments.flight_number, step_back);
   if (g_file.open || g_file.opens != 1) std::abort();
   if (leg.leg_stage > LegStageArrived || leg.cruise_level > 1023 || leg.flight_number > 16383 ||
       leg.is_vfr > 1) {
     std::abort();
   }
+  const ScheduleLeg other =
+      ReadScheduleLeg(kPath, arguments.now, arguments.traffic_index, 0, other_step_back);
+
+  // Read through a table of open files, as a refresh reads, the same file gives the same
+  // legs, bit for bit, from one open that lasts until the table goes.
+  g_file.opens = 0;
+  {
+    ScheduleFiles files;
+    const ScheduleLeg shared[] = {
+        ReadScheduleLeg(&files, kPath, arguments.now, arguments.traffic_index, arguments.flight_number,
+                        step_back),
+        ReadScheduleLeg(&files, kPath, arguments.now, arguments.traffic_index, 0, other_step_back),
+        ReadScheduleLeg(&files, kPath, arguments.now, arguments.traffic_index, arguments.flight_number,
+                        step_back),
+    };
+    if (std::memcmp(&shared[0], &leg, sizeof leg) != 0 ||
+        std::memcmp(&shared[1], &other, sizeof other) != 0 ||
+        std::memcmp(&shared[2], &leg, sizeof leg) != 0) {
+      std::abort();
+    }
+  }
+  if (g_file.open || g_file.opens != 1) std::abort();
   return 0;
 }

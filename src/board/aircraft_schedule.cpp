@@ -6,11 +6,14 @@
 #include "common/text.h"
 #include "host/host_services.h"
 #include "host/traffic_variables.h"
+#include "schedule/schedule_files.h"
 
 namespace gantrel {
 namespace {
 
 constexpr char kScheduleExtension[] = ".bgl";
+// Every path the refresh builds finds a slot in its table of open files.
+static_assert(kSchedulePathSize <= kScheduleFilePathSize);
 constexpr int kDecimal = 10;
 
 }  // namespace

@@ -164,6 +164,7 @@ void BuildAirportList() {
   char flight_number_text[kAtcFlightNumberSize + 1];
   char traffic_file[kTrafficFileNameSize + 1];
   char path[kSchedulePathSize];
+  ScheduleFiles files;  // as in the refresh: each file opened once, all closed at the end
   for (std::uint32_t i = 0; i < count; ++i) {
     const ObjectId id = ids[i];
     double engine = 0.0;
@@ -173,7 +174,7 @@ void BuildAirportList() {
     if (!GetTrafficNumber(id, VariableEngCombustion, UnitsBool, kLiveIndex, &engine)) continue;
     if (!GetTrafficFileOf(id, traffic_file, kTrafficFileNameSize, &traffic_index)) continue;
     if (!BuildSchedulePath(path, sizeof path, traffic_file)) continue;
-    const ScheduleLeg leg = ReadScheduleLeg(path, now, traffic_index,
+    const ScheduleLeg leg = ReadScheduleLeg(&files, path, now, traffic_index,
                                             RequestedFlightNumber(engine, flight_number_text), kStepBack);
     list.AddCode(leg.origin);
     list.AddCode(leg.destination);

@@ -50,6 +50,9 @@ void Refresh() {
   double navlight = 0.0;
   char traffic_file[kTrafficFileNameSize + 1];
   char path[kSchedulePathSize];
+  // Each traffic file opened once for all its aircraft, and closed when the refresh
+  // returns.
+  ScheduleFiles files;
   for (std::uint32_t i = 0; i < count; ++i) {
     const ObjectId id = ids[i];
     std::int32_t traffic_index = 0;
@@ -64,12 +67,12 @@ void Refresh() {
     const std::int32_t flight_number = RequestedFlightNumber(engine, flight_number_text);
     // A running engine counts as a lit aircraft, whatever its navigation light says.
     if (engine != 0.0) navlight = 1.0;
-    ScheduleLeg leg = ReadScheduleLeg(path, now, traffic_index, flight_number, kStepBack);
+    ScheduleLeg leg = ReadScheduleLeg(&files, path, now, traffic_index, flight_number, kStepBack);
     if (!Listed(g_board_state.mode, leg, engine, height_m, navlight, now)) continue;
     if (g_board_state.mode == ModeParked) {
       // A parked aircraft is shown with the leg its schedule gives for now, without the
       // step back to the leg it last flew that the first read may have taken.
-      leg = ReadScheduleLeg(path, now, traffic_index, 0, kNoStepBack);
+      leg = ReadScheduleLeg(&files, path, now, traffic_index, 0, kNoStepBack);
     }
     AddFlightRow(leg, id, offset, now);
   }

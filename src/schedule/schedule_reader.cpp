@@ -127,16 +127,33 @@ bool ReadLeg(FlightPlan* plan, std::uint32_t leg_number, LegRecord* leg) {
   return true;
 }
 
+// The aircraft count and the table offset, read from the header area the first time
+// the file is used and taken from `header` every other time; false when the file is
+// too short to hold them.
+bool ReadHeader(PlatformFile* file, ScheduleFileHeader* header) {
+  if (header->state == ScheduleHeaderState::Unread) {
+    unsigned char area[kHeaderAreaSize];
+    if (!ReadItem(file, kAircraftCountOffset, area, sizeof area)) {
+      header->state = ScheduleHeaderState::Unreadable;
+      return false;
+    }
+    header->state = ScheduleHeaderState::Read;
+    header->aircraft_count = Little32(area);
+    header->table_offset = Little32(area + (kAircraftTableOffset - kAircraftCountOffset));
+  }
+  return header->state == ScheduleHeaderState::Read;
+}
+
 // Follows the counts, the aircraft table and the table entry to the flight plan
 // header, and reads the first legs with it. Entries are counted from the end of the
 // table, so |index| 1 is the last entry; an index of 0 or beyond the count names no
 // entry at all. INT32_MIN has no positive counterpart among the indexes the traffic
 // interface hands out.
-bool FindFlightPlan(PlatformFile* file, std::int32_t traffic_index, FlightPlan* plan) {
-  unsigned char header_area[kHeaderAreaSize];
-  if (!ReadItem(file, kAircraftCountOffset, header_area, sizeof header_area)) return false;
-  const std::uint32_t aircraft_count = Little32(header_area);
-  const std::uint32_t table_offset = Little32(header_area + (kAircraftTableOffset - kAircraftCountOffset));
+bool FindFlightPlan(PlatformFile* file, ScheduleFileHeader* header, std::int32_t traffic_index,
+                    FlightPlan* plan) {
+  if (!ReadHeader(file, header)) return false;
+  const std::uint32_t aircraft_count = header->aircraft_count;
+  const std::uint32_t table_offset = header->table_offset;
   if (traffic_index == 0 || traffic_index == INT32_MIN) return false;
   const std::uint64_t position = static_cast<std::uint64_t>(traffic_index < 0 ? -std::int64_t{traffic_index}
                                                                               : std::int64_t{traffic_index});
@@ -214,10 +231,10 @@ bool StepBackRequested(float step_back) {
 
 // The leg search and the filling of the result, on an open file. false when any item
 // of steps before the step back cannot be read.
-bool ReadLegFromFile(PlatformFile* file, WeekTime now, std::int32_t traffic_index, std::int32_t flight_number,
-                     float step_back, ScheduleLeg* result) {
+bool ReadLegFromFile(PlatformFile* file, ScheduleFileHeader* header, WeekTime now, std::int32_t traffic_index,
+                     std::int32_t flight_number, float step_back, ScheduleLeg* result) {
   FlightPlan plan;
-  if (!FindFlightPlan(file, traffic_index, &plan)) return false;
+  if (!FindFlightPlan(file, header, traffic_index, &plan)) return false;
   const std::uint32_t n = plan.leg_count;
 
   // Reading leg n first also proves that the record holds every leg it announces: the
@@ -304,12 +321,22 @@ ScheduleLeg DefaultScheduleLeg() {
 
 ScheduleLeg ReadScheduleLeg(const char* path, WeekTime now, std::int32_t traffic_index,
                             std::int32_t flight_number, float step_back) {
+  return ReadScheduleLeg(nullptr, path, now, traffic_index, flight_number, step_back);
+}
+
+ScheduleLeg ReadScheduleLeg(ScheduleFiles* files, const char* path, WeekTime now, std::int32_t traffic_index,
+                            std::int32_t flight_number, float step_back) {
   if (!path) return DefaultScheduleLeg();
-  PlatformFile* file = PlatformOpenFile(path);
+  ScheduleFile* shared = files ? UseScheduleFile(files, path) : nullptr;
+  ScheduleFileHeader own_header = {ScheduleHeaderState::Unread, 0, 0};
+  PlatformFile* file = shared ? shared->handle : PlatformOpenFile(path);
   if (!file) return DefaultScheduleLeg();
   ScheduleLeg leg = DefaultScheduleLeg();
-  if (!ReadLegFromFile(file, now, traffic_index, flight_number, step_back, &leg)) leg = DefaultScheduleLeg();
-  PlatformCloseFile(file);
+  if (!ReadLegFromFile(file, shared ? &shared->header : &own_header, now, traffic_index, flight_number,
+                       step_back, &leg)) {
+    leg = DefaultScheduleLeg();
+  }
+  if (!shared) PlatformCloseFile(file);
   return leg;
 }
 

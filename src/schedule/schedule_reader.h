@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "schedule/schedule_files.h"
 #include "schedule/week_clock.h"
 
 namespace gantrel {
@@ -37,6 +38,14 @@ ScheduleLeg DefaultScheduleLeg();
 // flight_number 0 means none; step_back exactly 1.0 lets the reader step back to the
 // leg last flown when the next departure is still more than 0.28 h away.
 ScheduleLeg ReadScheduleLeg(const char* path, WeekTime now, std::int32_t traffic_index,
+                            std::int32_t flight_number, float step_back);
+
+// The same leg, read through the table of files of one refresh: the file is opened
+// only the first time the table meets it (a file that would not open then gives the
+// default leg for every aircraft in it), and its header area is read only once. A
+// file the table has no slot for is opened and closed by the call as above. Null
+// `files` reads as above.
+ScheduleLeg ReadScheduleLeg(ScheduleFiles* files, const char* path, WeekTime now, std::int32_t traffic_index,
                             std::int32_t flight_number, float step_back);
 
 }  // namespace gantrel

@@ -7,6 +7,7 @@
 
 #include "board/board.h"
 #include "platform/platform.h"
+#include "platform/standin_os.h"
 #include "tests/board/board_fixture.h"
 #include "tests/board/board_text.h"
 
@@ -137,7 +138,8 @@ TEST_F(RefreshTest, TheParkedBoardShowsTheLegReadAgainWithoutTheStepBack) {
                                      std::string(32, ' ') + "|"});
   EXPECT_EQ(g_opens, 1u);
 
-  // Dark, the parked board reads the leg again and shows the one the schedule gives now.
+  // Dark, the parked board reads the leg again and shows the one the schedule gives now,
+  // through the file opened for the first read.
   AddAircraft(1, kIfrShuttle, 0.0, 0.0, 0.0);
   g_board_state.mode = ModeParked;
   g_opens = 0;
@@ -146,7 +148,69 @@ TEST_F(RefreshTest, TheParkedBoardShowsTheLegReadAgainWithoutTheStepBack) {
             std::vector<std::string>{Padded("BBB Bravo", 27) + "|" + Padded("AAA Alpha", 27) +
                                      "|12:01   |15:01   |36.00|39.00|--  102|--|102|1|0|310|" +
                                      std::string(32, ' ') + "|"});
-  EXPECT_EQ(g_opens, 2u);
+  EXPECT_EQ(g_opens, 1u);
+}
+
+// Eight dark aircraft in three traffic files, in turn, and one whose file is missing:
+// a refresh in every mode (the parked board's second reads included) and a build of
+// the airport list each open every file once, try the missing one once, and close
+// them all before they return. The next refresh opens them again and reads what they
+// hold by then.
+TEST_F(RefreshTest, OpensEachTrafficFileOnceARefreshAndAfreshAtTheNext) {
+  SetMondayClock(11, 50);
+  auto write = [this](const char* name, std::vector<traffic::AircraftPlan> aircraft) {
+    traffic::TrafficPlan plan;
+    plan.aircraft = std::move(aircraft);
+    std::string error;
+    ASSERT_TRUE(
+        traffic::WriteTrafficFile(plan, folder_.File(std::string("Scenery/World/scenery/") + name), &error))
+        << error;
+  };
+  write("traffic_b.bgl", {ShuttlePlan("EDDF", "LFPG"), ShuttlePlan("EGKK", "EGLL")});
+  write("traffic_c.bgl", {ShuttlePlan("LFPG", "EDDF")});
+  const struct {
+    ObjectId id;
+    const char* file;
+    std::int32_t index;
+  } aircraft[] = {
+      {1, "traffic", 1},         {2, "traffic_b", 1},       {3, "traffic_c", 1},
+      {4, "traffic_missing", 1}, {5, "traffic", 3},         {6, "traffic_b", 2},
+      {7, "traffic", 2},         {8, "traffic_missing", 1}, {9, "traffic_c", 1},
+  };
+  for (const auto& a : aircraft) {
+    AddAircraft(a.id, a.index, 0.0, 0.0, 0.0).traffic_file =
+        std::string("Scenery\\World\\scenery\\") + a.file;
+  }
+  const std::size_t open_before = standin::OpenFileCount();
+  for (BoardMode mode : {ModeArrivals, ModeDepartures, ModeEnRoute, ModeParked}) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    g_board_state.mode = mode;
+    g_opens = 0;
+    Refresh();
+    EXPECT_EQ(g_opens, 4u);
+    EXPECT_EQ(standin::OpenFileCount(), open_before);
+  }
+  ASSERT_EQ(g_board.row_count, 9u);  // every aircraft parked, each read twice
+  g_opens = 0;
+  BuildAirportList();
+  EXPECT_EQ(g_board.airport_count, 7);
+  EXPECT_EQ(g_opens, 4u);
+  EXPECT_EQ(standin::OpenFileCount(), open_before);
+
+  auto origin_of = [](ObjectId id) {
+    for (std::uint32_t i = 0; i < g_board.row_count; ++i) {
+      if (g_board.rows[i].object_id == id) return std::string(g_board.rows[i].origin_text);
+    }
+    return std::string("(no row)");
+  };
+  EXPECT_EQ(origin_of(3), Padded("FRA Frankfurt", 27));
+  write("traffic_c.bgl", {ShuttlePlan("AAAA", "BBBB")});
+  g_opens = 0;
+  Refresh();
+  EXPECT_EQ(g_opens, 4u);
+  EXPECT_EQ(origin_of(3), Padded("BBB Bravo", 27));
+  EXPECT_EQ(origin_of(9), Padded("BBB Bravo", 27));
+  EXPECT_EQ(origin_of(4), "----");
 }
 
 TEST_F(RefreshTest, BuildsSortedRowsInLocalTimeWithTheDirectorysNames) {

@@ -1,5 +1,6 @@
 // A platform file table for tests: it passes every file call on to the platform's own
-// calls, counts opens, reads and closes, and can make one chosen read come up short.
+// calls, counts opens (those that failed apart), reads and closes, and can make one
+// chosen read come up short.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +27,7 @@ class FileCallRecorder {
   void Reset();
 
   std::size_t opens() const { return opens_; }
+  std::size_t failed_opens() const { return failed_opens_; }
   std::size_t reads() const { return reads_; }
   std::size_t closes() const { return closes_; }
 
@@ -39,6 +41,7 @@ class FileCallRecorder {
   std::size_t fail_read_ = 0;
   std::size_t missing_ = 1;
   std::size_t opens_ = 0;
+  std::size_t failed_opens_ = 0;
   std::size_t reads_ = 0;
   std::size_t closes_ = 0;
 };
@@ -60,12 +63,12 @@ inline FileCallRecorder::~FileCallRecorder() {
 inline void FileCallRecorder::Reset() {
   fail_read_ = 0;
   missing_ = 1;
-  opens_ = reads_ = closes_ = 0;
+  opens_ = failed_opens_ = reads_ = closes_ = 0;
 }
 
 inline PlatformFile* FileCallRecorder::Open(const char* windows_path) {
   PlatformFile* file = active_->saved_.open_file(windows_path);
-  if (file) ++active_->opens_;
+  ++(file ? active_->opens_ : active_->failed_opens_);
   return file;
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/standin_os.h"
+#include "schedule/schedule_files.h"
 #include "tests/schedule/file_call_recorder.h"
 #include "tests/support/temp_folder.h"
 #include "tools/traffic/traffic_plan.h"
@@ -110,12 +112,19 @@ class ScheduleReaderTest : public ::testing::Test {
   // Writes the file and returns its Windows path, as the module would build it.
   std::string Write(const TrafficPlan& plan, const RawOverrides& overrides = {},
                     traffic::TrafficLayout* layout = nullptr) {
+    return WriteNamed("traffic_gantrel", plan, overrides, layout);
+  }
+  // The same for Scenery\World\NAME.bgl; NAME may name folders on the way.
+  std::string WriteNamed(const std::string& name, const TrafficPlan& plan, const RawOverrides& overrides = {},
+                         traffic::TrafficLayout* layout = nullptr) {
     std::string error;
-    const std::string host_path = folder_.File("Scenery/World/traffic_gantrel.bgl");
+    std::string host_name = name;
+    std::replace(host_name.begin(), host_name.end(), '\\', '/');
+    const std::string host_path = folder_.File("Scenery/World/" + host_name + ".bgl");
     EXPECT_TRUE(
         traffic::WriteFileBytes(traffic::BuildTrafficBytes(plan, overrides, layout), host_path, &error))
         << error;
-    return "C:\\FS9\\Scenery\\World\\traffic_gantrel.bgl";
+    return "C:\\FS9\\Scenery\\World\\" + name + ".bgl";
   }
 
   testing::TempFolder folder_;
@@ -166,8 +175,8 @@ TEST_F(ScheduleReaderTest, FindsTheLegOfTheMomentInATwoLegDailyPlan) {
 
 TEST_F(ScheduleReaderTest, GivesTheOneAirportOfAOneLegPlanAsOriginAndDestination) {
   TrafficPlan plan;
-  plan.aircraft.push_back(
-      Aircraft({MakeLeg("XX1", PackTimeWord(kDaily, 6.0), PackTimeWord(kDaily, 9.0), 5, 100)}, /*ifr=*/false));
+  plan.aircraft.push_back(Aircraft(
+      {MakeLeg("XX1", PackTimeWord(kDaily, 6.0), PackTimeWord(kDaily, 9.0), 5, 100)}, /*ifr=*/false));
   const std::string path = Write(plan);
   const struct {
     float now;
@@ -234,7 +243,7 @@ TEST_F(ScheduleReaderTest, FindsEachAircraftByItsIndexCountedFromTheEndWhateverI
   const char* const codes[] = {"KAA1", "KBB2", "KCC3", "KDD4"};
   for (std::uint32_t a = 0; a < 4; ++a) {
     plan.aircraft.push_back(Aircraft({MakeLeg(codes[a], PackTimeWord(kDaily, 3.0), PackTimeWord(kDaily, 4.5),
-                                          traffic::kMaxFlightNumber - a, traffic::kMaxCruiseLevel - a)}));
+                                              traffic::kMaxFlightNumber - a, traffic::kMaxCruiseLevel - a)}));
   }
   const std::string path = Write(plan);
   for (std::int32_t index = 1; index <= 4; ++index) {
@@ -317,7 +326,7 @@ TEST_F(ScheduleReaderTest, ClosesTheFileOnEveryPathAndGivesUpOnAnyShortRead) {
     char code[8];
     std::snprintf(code, sizeof code, "L%03u", static_cast<unsigned>(k + 1));
     long_legs.push_back(MakeLeg(code, Units(kWeekly, static_cast<std::uint16_t>(32 * k)),
-                            Units(kWeekly, static_cast<std::uint16_t>(32 * k + 16)), k + 1u, 100));
+                                Units(kWeekly, static_cast<std::uint16_t>(32 * k + 16)), k + 1u, 100));
   }
   TrafficPlan long_plan;
   long_plan.aircraft.push_back(Aircraft(long_legs));
@@ -390,7 +399,7 @@ TEST_F(ScheduleReaderTest, ReadsAtMostNPlusNineItemsForAnyLegCount) {
     std::vector<LegPlan> legs;
     for (std::uint32_t k = 0; k < n; ++k) {
       legs.push_back(MakeLeg("EG" + std::to_string(k % 100), PackTimeWord(kDaily, 24.0 * k / n),
-                         PackTimeWord(kDaily, 24.0 * k / n + 0.25), k, 100));
+                             PackTimeWord(kDaily, 24.0 * k / n + 0.25), k, 100));
     }
     TrafficPlan plan;
     plan.aircraft.push_back(Aircraft(legs));
@@ -439,8 +448,9 @@ TEST_F(ScheduleReaderTest, GivesARealLegAtEveryTimeForPlansInAnyOrder) {
     std::vector<LegPlan> legs;
     const std::uint32_t n = leg_counts(random);
     for (std::uint32_t k = 0; k < n; ++k) {
-      legs.push_back(MakeLeg("AP" + std::to_string(k), Units(kDaily, static_cast<std::uint16_t>(units(random))),
-                         Units(kDaily, static_cast<std::uint16_t>(units(random))), k, 0));
+      legs.push_back(MakeLeg("AP" + std::to_string(k),
+                             Units(kDaily, static_cast<std::uint16_t>(units(random))),
+                             Units(kDaily, static_cast<std::uint16_t>(units(random))), k, 0));
     }
     TrafficPlan plan;
     plan.aircraft.push_back(Aircraft(legs));
@@ -456,6 +466,132 @@ TEST_F(ScheduleReaderTest, GivesARealLegAtEveryTimeForPlansInAnyOrder) {
         EXPECT_EQ(leg.flight_number, k);
       }
     }
+  }
+}
+
+// A plan of one daily leg to `code`, departing at `hour`, as flight `flight`.
+AircraftPlan OneLeg(const std::string& code, double hour, std::uint32_t flight) {
+  return Aircraft({MakeLeg(code, PackTimeWord(kDaily, hour), PackTimeWord(kDaily, hour + 1.5), flight, 200)});
+}
+
+// One read of a schedule: the file, the aircraft and the arguments.
+struct ReadCase {
+  std::string path;
+  std::int32_t index;
+  float now;
+  std::int32_t flight;
+  float step_back;
+};
+
+std::string DescribeRead(ScheduleFiles* files, const ReadCase& read) {
+  return Describe(
+      ReadScheduleLeg(files, read.path.c_str(), read.now, read.index, read.flight, read.step_back));
+}
+
+// The aircraft of several files read in turn through one table of files: each leg is
+// the one its read alone gives; each file is opened once, at its first read, a file
+// that will not open is tried once, and the header area of each file is read once.
+// The files stay open while the table lives and are closed when it goes.
+TEST_F(ScheduleReaderTest, ReadsThroughATableOfFilesWhatEachReadAloneGives) {
+  TrafficPlan alpha_plan;
+  alpha_plan.aircraft = {OneLeg("KAA1", 3.0, 11), OneLeg("KAA2", 20.0, 12)};
+  alpha_plan.aircraft.push_back(TwoLegDailyPlan().aircraft[0]);
+  TrafficPlan bravo_plan;
+  bravo_plan.aircraft = {OneLeg("KBB1", 8.0, 21), TwoLegDailyPlan().aircraft[0]};
+  const std::string alpha = WriteNamed("traffic_alpha", alpha_plan);
+  const std::string bravo = WriteNamed("traffic_bravo", bravo_plan);
+  const std::string too_short = WriteNamed("traffic_short", TwoLegDailyPlan(), FileSize(0xE6));
+  const std::string missing = "C:\\FS9\\Scenery\\World\\traffic_missing.bgl";
+  const std::vector<ReadCase> reads = {
+      {alpha, 3, 34.5f, 0, 1.0f},     {bravo, 1, 34.5f, 0, 1.0f},     {missing, 1, 34.5f, 0, 1.0f},
+      {alpha, 1, 34.5f, 0, 1.0f},     {too_short, 1, 34.5f, 0, 1.0f}, {bravo, 2, 34.5f, 102, 1.0f},
+      {alpha, 3, 34.5f, 0, 0.0f},     {alpha, 0, 34.5f, 0, 1.0f},     {missing, 2, 34.5f, 0, 1.0f},
+      {alpha, -2, 34.5f, 12, 1.0f},   {too_short, 2, 34.5f, 0, 0.0f}, {bravo, 9, 34.5f, 0, 1.0f},
+      {bravo, -1, 35.8333f, 0, 1.0f}, {alpha, 3, 35.8333f, 0, 1.0f},
+  };
+  testing::FileCallRecorder recorder;
+  std::vector<std::string> alone;
+  for (const ReadCase& read : reads) alone.push_back(DescribeRead(nullptr, read));
+  const std::size_t reads_alone = recorder.reads();
+  ASSERT_EQ(recorder.opens(), 12u);
+  ASSERT_EQ(recorder.failed_opens(), 2u);
+  // Alone, every read of a file that opens begins with its header area.
+  const std::size_t header_reads_alone = 12;
+
+  recorder.Reset();
+  {
+    ScheduleFiles files;
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+      SCOPED_TRACE("read " + std::to_string(i + 1) + " of " + reads[i].path);
+      EXPECT_EQ(DescribeRead(&files, reads[i]), alone[i]);
+    }
+    EXPECT_EQ(recorder.opens(), 3u);
+    EXPECT_EQ(recorder.failed_opens(), 1u);
+    EXPECT_EQ(recorder.closes(), 0u);
+    EXPECT_EQ(standin::OpenFileCount(), open_files_before_ + 3);
+    EXPECT_EQ(recorder.reads(), reads_alone - (header_reads_alone - 3));
+  }
+  EXPECT_EQ(recorder.closes(), 3u);
+  EXPECT_EQ(standin::OpenFileCount(), open_files_before_);
+
+  // A table emptied is a fresh start: a file written anew since is opened and read again.
+  ScheduleFiles files;
+  EXPECT_EQ(DescribeRead(&files, reads[0]), alone[0]);
+  CloseScheduleFiles(&files);
+  EXPECT_EQ(standin::OpenFileCount(), open_files_before_);
+  WriteNamed("traffic_alpha", TwoLegDailyPlan());
+  recorder.Reset();
+  EXPECT_EQ(DescribeRead(&files, {alpha, 1, 34.5f, 0, 1.0f}), alone[0]);
+  EXPECT_EQ(DescribeRead(&files, {alpha, 3, 34.5f, 0, 1.0f}), kDefaultLine);
+  EXPECT_EQ(recorder.opens(), 1u);
+}
+
+// Past the table's slots, and for a path longer than a slot holds, each read opens and
+// closes its file as a read alone does, with the same leg; the files that have slots
+// keep them.
+TEST_F(ScheduleReaderTest, OpensAndClosesAFileForEachReadWhenTheTableHasNoSlotForIt) {
+  TrafficPlan plan;
+  plan.aircraft = {OneLeg("KCC1", 3.0, 31)};
+  std::vector<std::string> paths;
+  for (std::size_t f = 0; f < kScheduleFileSlots + 2; ++f)
+    paths.push_back(WriteNamed("t" + std::to_string(f), plan));
+  const std::string expected =
+      "origin=KCC1 destination=KCC1 departure=27.0000 arrival=28.5000 flight=31 stage=0 cruise=200 vfr=0";
+  testing::FileCallRecorder recorder;
+  {
+    ScheduleFiles files;
+    for (int round = 0; round < 2; ++round) {
+      for (const std::string& path : paths) {
+        SCOPED_TRACE("round " + std::to_string(round) + " " + path);
+        EXPECT_EQ(Describe(ReadScheduleLeg(&files, path.c_str(), 12.0f, 1, 0, 0.0f)), expected);
+      }
+    }
+    EXPECT_EQ(recorder.opens(), kScheduleFileSlots + 2 * 2);
+    EXPECT_EQ(recorder.closes(), 2u * 2);
+    EXPECT_EQ(standin::OpenFileCount(), open_files_before_ + kScheduleFileSlots);
+  }
+  EXPECT_EQ(recorder.closes(), kScheduleFileSlots + 2 * 2);
+
+  // "C:\FS9\Scenery\World\" is 21 characters, ".bgl" 4: a name of 234 characters makes
+  // a path of 259, the longest a slot holds, and one of 235 a path of 260.
+  const struct {
+    std::size_t name_length;
+    std::size_t opens;  // for three reads
+  } cases[] = {{234, 1}, {235, 3}};
+  for (const auto& c : cases) {
+    const std::string name = std::string(100, 'd') + "\\" + std::string(c.name_length - 101, 'n');
+    const std::string path = WriteNamed(name, plan);
+    ASSERT_EQ(path.size(), c.name_length + 25);
+    SCOPED_TRACE("a path of " + std::to_string(path.size()) + " characters");
+    recorder.Reset();
+    {
+      ScheduleFiles files;
+      for (int read = 0; read < 3; ++read) {
+        EXPECT_EQ(Describe(ReadScheduleLeg(&files, path.c_str(), 12.0f, 1, 0, 0.0f)), expected);
+      }
+      EXPECT_EQ(recorder.opens(), c.opens);
+    }
+    EXPECT_EQ(recorder.closes(), c.opens);
   }
 }
 
