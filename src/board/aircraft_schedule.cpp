@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/text.h"
+#include "common/text_builder.h"
 #include "host/host_services.h"
 #include "host/traffic_variables.h"
 #include "schedule/schedule_files.h"
@@ -24,8 +25,11 @@ bool BuildSchedulePath(char* out, std::size_t out_size, const char* traffic_file
   const std::size_t folder = BoundedLength(g_host.sim_folder, kSimFolderSize);
   const std::size_t name = BoundedLength(traffic_file_name, kTrafficFileNameSize);
   if (folder + name + (sizeof kScheduleExtension - 1) >= out_size) return false;
-  FormatText(out, out_size, "%.*s%.*s.bgl", static_cast<int>(folder), g_host.sim_folder,
-             static_cast<int>(name), traffic_file_name);
+  TextBuilder path = StartText(out, out_size);
+  PutBytes(&path, g_host.sim_folder, folder);
+  PutBytes(&path, traffic_file_name, name);
+  PutBytes(&path, kScheduleExtension, sizeof kScheduleExtension - 1);
+  EndText(&path);
   return true;
 }
 

@@ -62,10 +62,31 @@ int CompareRows(const FlightRow& a, const FlightRow& b) {
   return CompareFolded(a.flight_text, b.flight_text, kFlightTextSize);
 }
 
+// The sort runs on the rows' indexes, so that each row of 196 bytes moves once instead
+// of at every step of the sort. std::sort does the same comparisons and moves whatever
+// it sorts, so the rows come out in exactly the order a sort of the rows themselves
+// gives them, equal keys included.
 void SortRows() {
   const std::uint32_t count = std::min(g_board.row_count, MAX_ROWS);
-  std::sort(g_board.rows, g_board.rows + count,
-            [](const FlightRow& a, const FlightRow& b) { return CompareRows(a, b) < 0; });
+  std::uint16_t order[MAX_ROWS];
+  for (std::uint32_t i = 0; i < count; ++i) order[i] = static_cast<std::uint16_t>(i);
+  FlightRow* rows = g_board.rows;
+  std::sort(order, order + count,
+            [rows](std::uint16_t a, std::uint16_t b) { return CompareRows(rows[a], rows[b]) < 0; });
+  // Row i takes the row at order[i], following each cycle of the permutation.
+  bool done[MAX_ROWS] = {};
+  for (std::uint32_t start = 0; start < count; ++start) {
+    if (done[start]) continue;
+    const FlightRow first = rows[start];
+    std::uint32_t at = start;
+    while (order[at] != start) {
+      rows[at] = rows[order[at]];
+      done[at] = true;
+      at = order[at];
+    }
+    rows[at] = first;
+    done[at] = true;
+  }
 }
 
 }  // namespace gantrel

@@ -4,6 +4,7 @@
 
 #include "board/board.h"
 #include "common/text.h"
+#include "common/text_builder.h"
 #include "host/traffic_calls.h"
 
 namespace gantrel {
@@ -14,6 +15,9 @@ constexpr float kDepartureLookBackHours = 2.0f;
 constexpr std::size_t kAirlineCodeWorkSize = 5;
 constexpr std::size_t kAirlineNameWorkSize = 34;
 constexpr char kMissingAirlineCode[] = "--";
+constexpr std::size_t kAirlineCodeLength = 2;
+constexpr std::size_t kFlightNumberWidth = 4;
+constexpr std::size_t kAirlineNameWidth = 32;
 
 bool SameAirport(const char* a, const char* b) { return EqualsFolded(a, b, kIcaoWidth); }
 
@@ -55,23 +59,32 @@ void AddFlightRow(const ScheduleLeg& leg, ObjectId id, std::int16_t local_offset
 
   char atc_airline[kAtcAirlineSize + 1];
   GetTrafficString(id, VariableAtcAirline, atc_airline, kAtcAirlineSize, 0);
-  FormatText(row.callsign, sizeof row.callsign, "%.32s", atc_airline);
+  CopyText(row.callsign, sizeof row.callsign, atc_airline, kAtcAirlineSize);  // "%.32s"
 
   char code[kAirlineCodeWorkSize];
   CopyText(code, sizeof code, kMissingAirlineCode, sizeof kMissingAirlineCode);
-  AirlineCodeFor(g_board.directory, code, sizeof code, atc_airline);
-  FormatText(row.airline_code, sizeof row.airline_code, "%.2s", code);
+  // One search of the directory gives both the code and the name.
+  const AirlineRecord* airline = FindAirlineByAtcName(g_board.directory, atc_airline);
+  AirlineCodeOf(airline, code, sizeof code);
+  CopyText(row.airline_code, sizeof row.airline_code, code, kAirlineCodeLength);  // "%.2s"
 
   row.flight_number = leg.flight_number;
   if (leg.is_vfr != 0) {
     FormatText(row.flight_text, sizeof row.flight_text, "%s", kVfrFlightText);
   } else {
-    FormatText(row.flight_text, sizeof row.flight_text, "%.2s %4u", code, unsigned{row.flight_number});
+    // "%.2s %4u"
+    TextBuilder flight = StartText(row.flight_text, sizeof row.flight_text);
+    PutText(&flight, code, kAirlineCodeLength);
+    PutChar(&flight, ' ');
+    PutDecimal(&flight, row.flight_number, kFlightNumberWidth, 1);
+    EndText(&flight);
   }
 
   char name[kAirlineNameWorkSize] = {};
-  AirlineNameFor(g_board.directory, name, sizeof name, atc_airline);
-  FormatText(row.airline_name, sizeof row.airline_name, "%-32.32s", name);
+  AirlineNameOf(airline, name, sizeof name);
+  TextBuilder airline_name = StartText(row.airline_name, sizeof row.airline_name);
+  PutPadded(&airline_name, name, kAirlineNameWidth);  // "%-32.32s"
+  EndText(&airline_name);
 
   row.object_id = id;
   AirportLabelFor(g_board.directory, row.origin_text, sizeof row.origin_text, leg.origin);

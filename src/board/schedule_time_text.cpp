@@ -4,7 +4,7 @@
 
 #include "board/board.h"
 #include "common/numeric.h"
-#include "common/text.h"
+#include "common/text_builder.h"
 
 namespace gantrel {
 namespace {
@@ -58,9 +58,14 @@ void FormatScheduleTime(char* out, std::size_t out_size, WeekTime t, std::int16_
     suffix = TwoLetterWeekday(weekday);
   }
 
-  char text[32];
-  FormatText(text, sizeof text, "%.2d:%.2d %.2s", hour, minute, suffix);
-  CopyText(out, out_size < kTimeTextLength + 1 ? out_size : kTimeTextLength + 1, text, sizeof text);
+  // "%.2d:%.2d %.2s", kept to its first kTimeTextLength characters.
+  TextBuilder text = StartText(out, out_size < kTimeTextLength + 1 ? out_size : kTimeTextLength + 1);
+  PutDecimal(&text, hour, 0, 2);
+  PutChar(&text, ':');
+  PutDecimal(&text, minute, 0, 2);
+  PutChar(&text, ' ');
+  PutText(&text, suffix, 2);
+  EndText(&text);
 }
 
 }  // namespace gantrel

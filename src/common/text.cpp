@@ -6,29 +6,11 @@
 #include <cstring>
 
 namespace gantrel {
-namespace {
-
-unsigned char FoldToLower(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
-}
-
-}  // namespace
 
 std::size_t BoundedLength(const char* text, std::size_t width) {
-  std::size_t length = 0;
-  while (length < width && text[length] != '\0') ++length;
-  return length;
-}
-
-int CompareFolded(const char* a, const char* b, std::size_t width) {
-  for (std::size_t i = 0; i < width; ++i) {
-    const unsigned char ca = FoldToLower(a[i]);
-    const unsigned char cb = FoldToLower(b[i]);
-    if (ca != cb) return ca < cb ? -1 : 1;
-    if (ca == '\0') return 0;
-  }
-  return 0;
+  // memchr reads no further than the first NUL it finds.
+  const void* end = std::memchr(text, '\0', width);
+  return end ? static_cast<std::size_t>(static_cast<const char*>(end) - text) : width;
 }
 
 void CopyText(char* out, std::size_t size, const char* source, std::size_t source_width) {

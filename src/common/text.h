@@ -12,10 +12,29 @@ namespace gantrel {
 // The length of a text in a field of `width` characters: up to the first NUL, at most width.
 std::size_t BoundedLength(const char* text, std::size_t width);
 
+// A byte folded to lower case: only 'A' to 'Z' change.
+inline unsigned char FoldToLower(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
+}
+
 // Compares at most `width` characters, stopping at the first NUL in either text, with
 // every byte folded to lower case first. Returns <0, 0 or >0 like strcmp: the bytes
-// compare as unsigned after folding, so '_' (0x5F) sorts before the letters.
-int CompareFolded(const char* a, const char* b, std::size_t width);
+// compare as unsigned after folding, so '_' (0x5F) sorts before the letters. Inline:
+// the directory's searches and the sort of the rows make thousands of these a refresh.
+inline int CompareFolded(const char* a, const char* b, std::size_t width) {
+  for (std::size_t i = 0; i < width; ++i) {
+    // Equal bytes need no folding; most places a search compares hold equal bytes.
+    if (a[i] == b[i]) {
+      if (a[i] == '\0') return 0;
+      continue;
+    }
+    const unsigned char ca = FoldToLower(a[i]);
+    const unsigned char cb = FoldToLower(b[i]);
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return 0;
+}
 
 inline bool EqualsFolded(const char* a, const char* b, std::size_t width) {
   return CompareFolded(a, b, width) == 0;

@@ -1,10 +1,10 @@
 // The directory's comparators and its four lookups. Every lookup is a binary search with
 // the comparator the table was sorted by, and every miss gives a fixed text so that the
 // board shows something for codes the file lacks.
-#include <cstdlib>
 #include <cstring>
 
 #include "common/text.h"
+#include "common/text_builder.h"
 #include "directory/directory.h"
 
 namespace gantrel {
@@ -12,27 +12,68 @@ namespace {
 
 constexpr char kAirlineCodeMiss[] = "--";
 constexpr char kAirportFieldMiss[] = "-";
+constexpr std::size_t kAirlineCodeLength = 2;
+constexpr std::size_t kAirlineNameWidth = 32;
+constexpr std::size_t kIcaoLength = 4;
+constexpr std::size_t kIataLength = 3;
+constexpr std::size_t kLabelCityWidth = 23;
 
-const AirlineRecord* FindAirline(const Directory& directory, const char* atc_airline) {
-  if (directory.airline_count <= 0) return nullptr;
-  AirlineRecord key;
-  // A name longer than the field is taken at the field's width, as a stored record holds it.
-  CopyCode(key.atc_name, sizeof key.atc_name, atc_airline, sizeof key.atc_name);
-  return static_cast<const AirlineRecord*>(std::bsearch(&key, directory.airlines,
-                                                        static_cast<std::size_t>(directory.airline_count),
-                                                        sizeof(AirlineRecord), CompareAirlineByAtcName));
+// The search of glibc's bsearch, probe for probe, with the comparison inline:
+// the refresh makes four of these for every row, a dozen probes each. `order` gives the
+// key's order against a record.
+template <typename Record, typename Order>
+const Record* Search(const Record* table, std::int32_t count, Order order) {
+  std::size_t low = 0;
+  std::size_t high = count > 0 ? static_cast<std::size_t>(count) : 0;
+  while (low < high) {
+    const std::size_t middle = (low + high) / 2;
+    const int found = order(table[middle]);
+    if (found < 0) {
+      high = middle;
+    } else if (found > 0) {
+      low = middle + 1;
+    } else {
+      return &table[middle];
+    }
+  }
+  return nullptr;
 }
 
 const AirportRecord* FindAirport(const Directory& directory, const char* icao) {
-  if (directory.airport_count <= 0) return nullptr;
-  AirportRecord key;
-  CopyCode(key.icao, sizeof key.icao, icao, sizeof key.icao);
-  return static_cast<const AirportRecord*>(std::bsearch(&key, directory.airports,
-                                                        static_cast<std::size_t>(directory.airport_count),
-                                                        sizeof(AirportRecord), CompareAirportByIcao));
+  char key[sizeof(AirportRecord::icao)];
+  CopyCode(key, sizeof key, icao, sizeof key);
+  return Search(directory.airports, directory.airport_count,
+                [&key](const AirportRecord& record) { return CompareFolded(key, record.icao, sizeof key); });
 }
 
 }  // namespace
+
+const AirlineRecord* FindAirlineByAtcName(const Directory& directory, const char* atc_airline) {
+  // A name longer than the field is taken at the field's width, as a stored record holds it.
+  char key[sizeof(AirlineRecord::atc_name)];
+  CopyCode(key, sizeof key, atc_airline, sizeof key);
+  return Search(directory.airlines, directory.airline_count, [&key](const AirlineRecord& record) {
+    return CompareFolded(key, record.atc_name, sizeof key);
+  });
+}
+
+void AirlineCodeOf(const AirlineRecord* airline, char* out, std::size_t out_size) {
+  if (!airline) {
+    FormatText(out, out_size, "%s", kAirlineCodeMiss);
+    return;
+  }
+  CopyText(out, out_size, airline->code, kAirlineCodeLength);  // "%.2s"
+}
+
+void AirlineNameOf(const AirlineRecord* airline, char* out, std::size_t out_size) {
+  if (!airline) {
+    FormatText(out, out_size, "%s", "");
+    return;
+  }
+  TextBuilder name = StartText(out, out_size);
+  PutPadded(&name, airline->airline_name, kAirlineNameWidth);  // "%-32.32s"
+  EndText(&name);
+}
 
 int CompareAirlineByAtcName(const void* a, const void* b) {
   return CompareFolded(static_cast<const AirlineRecord*>(a)->atc_name,
@@ -45,30 +86,25 @@ int CompareAirportByIcao(const void* a, const void* b) {
 }
 
 void AirlineCodeFor(const Directory& directory, char* out, std::size_t out_size, const char* atc_airline) {
-  const AirlineRecord* found = FindAirline(directory, atc_airline);
-  if (!found) {
-    FormatText(out, out_size, "%s", kAirlineCodeMiss);
-    return;
-  }
-  FormatText(out, out_size, "%.2s", found->code);
+  AirlineCodeOf(FindAirlineByAtcName(directory, atc_airline), out, out_size);
 }
 
 void AirlineNameFor(const Directory& directory, char* out, std::size_t out_size, const char* atc_airline) {
-  const AirlineRecord* found = FindAirline(directory, atc_airline);
-  if (!found) {
-    FormatText(out, out_size, "%s", "");
-    return;
-  }
-  FormatText(out, out_size, "%-32.32s", found->airline_name);
+  AirlineNameOf(FindAirlineByAtcName(directory, atc_airline), out, out_size);
 }
 
 void AirportLabelFor(const Directory& directory, char* out, std::size_t out_size, const char* icao) {
   const AirportRecord* found = FindAirport(directory, icao);
   if (!found) {
-    FormatText(out, out_size, "%.4s", icao);
+    CopyText(out, out_size, icao, kIcaoLength);  // "%.4s"
     return;
   }
-  FormatText(out, out_size, "%.3s %-23.23s", found->iata, found->city);
+  // "%.3s %-23.23s"
+  TextBuilder label = StartText(out, out_size);
+  PutText(&label, found->iata, kIataLength);
+  PutChar(&label, ' ');
+  PutPadded(&label, found->city, kLabelCityWidth);
+  EndText(&label);
 }
 
 void AirportRecordFor(const Directory& directory, AirportRecord* out, const char* icao) {

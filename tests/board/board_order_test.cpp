@@ -2,6 +2,7 @@
 // airport list, the title of the active airport and picking a line of the list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -88,6 +89,38 @@ TEST_F(BoardOrderTest, RowsSortByTheModesTimeThenByFlightTextWithoutRegardToCase
     PutRows(c.rows);
     SortRows();
     EXPECT_EQ(FlightTexts(), c.order);
+  }
+}
+
+// The sort is not stable: rows with the same time and flight texts that differ only in
+// case may come out in either order. Whichever order that is, the board has always
+// shown the one that sorting the rows themselves with std::sort gives, and it keeps
+// it: 300 rows with few times and few flight texts, every row whole afterwards.
+TEST_F(BoardOrderTest, RowsWithEqualKeysComeOutAsASortOfTheRowsThemselvesPutsThem) {
+  const float times[] = {36.0f, 36.5f, 40.0f};
+  const char* const texts[] = {"ab  100", "AB  100", "Ab  100", "XY  7", "  VFR"};
+  for (BoardMode mode : {ModeArrivals, ModeDepartures, ModeEnRoute, ModeParked}) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    g_board_state.mode = mode;
+    std::vector<RowTimes> wanted;
+    for (std::uint32_t i = 0; i < 300; ++i) {
+      wanted.push_back({times[(i * 7) % 3], times[(i * 5) % 3], texts[(i * 11) % 5]});
+    }
+    PutRows(wanted);
+    for (std::uint32_t i = 0; i < g_board.row_count; ++i) {
+      g_board.rows[i].object_id = i + 1;
+      g_board.rows[i].cruise_level = 1000 + i;
+    }
+    std::vector<FlightRow> expected(g_board.rows, g_board.rows + g_board.row_count);
+    std::sort(expected.begin(), expected.end(),
+              [](const FlightRow& a, const FlightRow& b) { return CompareRows(a, b) < 0; });
+    SortRows();
+    ASSERT_EQ(g_board.row_count, expected.size());
+    for (std::uint32_t i = 0; i < g_board.row_count; ++i) {
+      SCOPED_TRACE("row " + std::to_string(i));
+      EXPECT_EQ(g_board.rows[i].object_id, expected[i].object_id);
+      EXPECT_EQ(std::memcmp(&g_board.rows[i], &expected[i], sizeof(FlightRow)), 0);
+    }
   }
 }
 

@@ -1,7 +1,6 @@
 // The non-allocating host doubles.
 #include "tests/support/fixed_host.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "host/host_services.h"
@@ -21,6 +20,16 @@ std::uint32_t LoadWord(const std::uint8_t* at) {
   std::uint32_t value;
   std::memcpy(&value, at, sizeof value);
   return value;
+}
+
+// What snprintf(out, size, "%.*s", width, text) stores, without its cost: the double
+// is to cost no more than a lookup, so that the benchmarks measure the module.
+void CopyBounded(char* out, std::size_t size, const char* text, std::size_t width) {
+  const void* end = std::memchr(text, '\0', width);
+  std::size_t length = end ? static_cast<std::size_t>(static_cast<const char*>(end) - text) : width;
+  if (length > size - 1) length = size - 1;
+  std::memcpy(out, text, length);
+  out[length] = '\0';
 }
 
 }  // namespace
@@ -100,7 +109,7 @@ std::int32_t GANTREL_STDCALL FixedTraffic::Text(ITrafficInfo* self, ObjectId id,
   const FixedAircraft* aircraft = traffic->Find(id);
   if (!aircraft || !aircraft->in_range || variable >= kTrafficVariableCount || size == 0) return 0;
   if (aircraft->failing_variables & (1u << variable)) return 0;
-  std::snprintf(out, size, "%.*s", static_cast<int>(kFixedTextSize), aircraft->texts[variable]);
+  CopyBounded(out, size, aircraft->texts[variable], kFixedTextSize);
   return 1;
 }
 
@@ -110,7 +119,7 @@ std::int32_t GANTREL_STDCALL FixedTraffic::File(ITrafficInfo* self, ObjectId id,
   ++traffic->calls_;
   const FixedAircraft* aircraft = traffic->Find(id);
   if (!aircraft || !aircraft->in_range || aircraft->traffic_file_fails || size == 0) return 0;
-  std::snprintf(out, size, "%.*s", static_cast<int>(kFixedFileNameSize), aircraft->traffic_file);
+  CopyBounded(out, size, aircraft->traffic_file, kFixedFileNameSize);
   *index = aircraft->traffic_index;
   return 1;
 }
