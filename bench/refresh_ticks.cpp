@@ -6,12 +6,15 @@
 // real Gantrel.gau (under Wine, bench/wine_refresh.sh) over the same world, so that
 // what a refresh costs where users run it can be set beside the native figure.
 //
-//   gantrel-refresh-ticks [--module PATH] SCRIPT TICKS [GAUGE X Y]...
+//   gantrel-refresh-ticks [--module PATH] [--standin-traffic] SCRIPT TICKS [GAUGE X Y]...
 //
-// It prints the time of one tick (median, lowest and mean, in microseconds), the time
-// the stand-in's traffic interface takes for the reads of one refresh, which is the
-// simulator's share of each tick, and then the board's fourteen texts, by which two
-// runs can be seen to have read the same world.
+// The module reads the traffic from a snapshot of the stand-in's answers taken after
+// the script (bench/snapshot_traffic.h), so that a tick costs what the module does and
+// little more; --standin-traffic lets it read the stand-in itself. It prints the time
+// of one tick (median, lowest and mean, in microseconds), the time the traffic
+// interface takes for the reads of one refresh, which is the host's share of each
+// tick, and then the board's fourteen texts, by which two runs can be seen to have
+// read the same world.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,8 +26,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/snapshot_traffic.h"
 #include "host/traffic_interface.h"
 #include "platform/host_platform.h"
+#include "sim/panel_host.h"
 #include "sim/script.h"
 #include "sim/simulator.h"
 
@@ -38,7 +43,8 @@ constexpr double kSmallestRangeM = 7408.0;  // the board's default range, 4 nm
 constexpr std::uint32_t kCapacity = 500;
 
 int Usage() {
-  std::fputs("usage: gantrel-refresh-ticks [--module PATH] SCRIPT TICKS [GAUGE X Y]...\n", stderr);
+  std::fputs("usage: gantrel-refresh-ticks [--module PATH] [--standin-traffic] SCRIPT TICKS [GAUGE X Y]...\n",
+             stderr);
   return 2;
 }
 
@@ -46,12 +52,11 @@ double MicrosecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
-// What the refresh asks of the traffic interface, asked of the stand-in directly:
-// the aircraft in range, then for each one its flight number, engine, height, light,
-// traffic file and airline. The stand-in's own cost inside every tick.
-double TrafficReadsUs(gantrel::sim::TrafficStandIn& standin) {
+// What the refresh asks of the traffic interface, asked of it directly: the aircraft in
+// range, then for each one its flight number, engine, height, light, traffic file and
+// airline. The host's own cost inside every tick.
+double TrafficReadsUs(gantrel::ITrafficInfo* traffic) {
   using namespace gantrel;
-  ITrafficInfo* traffic = standin.traffic_interface();
   const TrafficInfoOperations& calls = *traffic->operations;
   const std::uint32_t flight = calls.LookupVariable(traffic, "ATC FLIGHT NUMBER");
   const std::uint32_t engine = calls.LookupVariable(traffic, "ENG COMBUSTION");
@@ -93,9 +98,18 @@ int main(int argc, char** argv) {
   gantrel::host_platform::DefaultModulePath(argv[0], default_module, sizeof default_module);
   std::string module_path = default_module;
   int first = 1;
-  if (argc > 2 && std::string(argv[1]) == "--module") {
-    module_path = argv[2];
-    first = 3;
+  bool standin_traffic = false;
+  for (bool option = true; option && first < argc;) {
+    const std::string argument = argv[first];
+    if (argument == "--module" && first + 1 < argc) {
+      module_path = argv[first + 1];
+      first += 2;
+    } else if (argument == "--standin-traffic") {
+      standin_traffic = true;
+      ++first;
+    } else {
+      option = false;
+    }
   }
   if (argc - first < 2 || (argc - first - 2) % 3 != 0) return Usage();
   const std::string script_path = argv[first];
@@ -112,6 +126,11 @@ int main(int argc, char** argv) {
   const std::string base = std::filesystem::path(script_path).parent_path().string();
   const int status = RunScript(script, {script_path, base}, simulator, printed, std::cerr);
   if (status != kScriptOk) return status;
+  gantrel::bench::SnapshotTraffic snapshot(simulator.traffic());
+  if (!standin_traffic) {
+    snapshot.Take();
+    PanelHost::Instance().Register("ITrafficInfo", snapshot.registered_callback());
+  }
   std::string error;
   if (simulator.started() || !simulator.Start(&error)) {
     std::fprintf(stderr, "gantrel-refresh-ticks: %s\n",
@@ -139,7 +158,8 @@ int main(int argc, char** argv) {
     }
   }
   std::vector<double> traffic_us;
-  for (int i = 0; i < ticks; ++i) traffic_us.push_back(TrafficReadsUs(simulator.traffic()));
+  gantrel::ITrafficInfo* traffic = standin_traffic ? simulator.traffic().traffic_interface() : &snapshot;
+  for (int i = 0; i < ticks; ++i) traffic_us.push_back(TrafficReadsUs(traffic));
 
   double sum = 0.0;
   for (double us : tick_us) sum += us;

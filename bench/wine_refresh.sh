@@ -4,10 +4,10 @@
 # build/native/bench/wine-refresh/world, then times TICKS ticks of the refresh timer
 # (50 by default) with gantrel-refresh-ticks in each case below, twice in one run: the
 # native program with the native module, and the Windows program with the real
-# Gantrel.gau under Wine. Both must show the same board; the table gives the median
-# tick of each and their ratio Wine / native, then the same without the stand-in
-# traffic interface's share of each tick ("- t": the simulator's own code, which a
-# real simulator replaces), which leaves the module's work and its system calls. Needs the native and windows presets built (./run test builds
+# Gantrel.gau under Wine, each over the snapshot of the traffic (the module's own
+# work, bench/snapshot_traffic.h) and over the stand-in's traffic interface itself.
+# Every run must show the same board; the table gives the median tick of each and the
+# ratio Wine / native. Needs the native and windows presets built (./run test builds
 # both) and Wine (./run deps).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -39,29 +39,37 @@ cp "$windows/Gantrel.gau" "$world/Gauges/"
 # NAME and the clicks after the power button: the departures board (the board as it
 # comes on), and the parked board, which reads each dark aircraft's schedule twice.
 cases=("departures" "parked BoardButtons 85 25")
+# How the module reads the traffic: from the snapshot of the stand-in's answers (the
+# module's own work), or from the stand-in itself, as gantrel-sim runs it.
+traffics=("snapshot" "stand-in")
 
 value() { awk -v key="$1" '$1 == key { print $2 }' "$2"; }
 
-printf '%-12s %6s %12s %12s %8s %14s %14s %8s\n' case ticks "native (us)" "Wine (us)" ratio \
-  "native - t" "Wine - t" ratio
+printf '%-12s %-9s %6s %12s %12s %8s\n' case traffic ticks "native (us)" "Wine (us)" ratio
 cd "$world"
 for entry in "${cases[@]}"; do
   read -r name clicks <<<"$entry"
-  # shellcheck disable=SC2086  # the clicks are words
-  "$native/bench/gantrel-refresh-ticks" --module "$native/Gantrel.so" world.script "$ticks" $clicks \
-    >"$work/$name.native"
-  # shellcheck disable=SC2086
-  wine gantrel-refresh-ticks.exe world.script "$ticks" $clicks | tr -d '\r' >"$work/$name.wine"
-  if ! diff <(grep '|' "$work/$name.native") <(grep '|' "$work/$name.wine") >/dev/null; then
-    echo "wine_refresh: $name: the board under Wine differs from the native one:" >&2
-    diff <(grep '|' "$work/$name.native") <(grep '|' "$work/$name.wine") >&2 || true
+  for traffic in "${traffics[@]}"; do
+    option=()
+    [ "$traffic" = stand-in ] && option=(--standin-traffic)
+    out=$work/$name.$traffic
+    # shellcheck disable=SC2086  # the clicks are words
+    "$native/bench/gantrel-refresh-ticks" --module "$native/Gantrel.so" "${option[@]}" world.script "$ticks" \
+      $clicks >"$out.native"
+    # shellcheck disable=SC2086
+    wine gantrel-refresh-ticks.exe "${option[@]}" world.script "$ticks" $clicks | tr -d '\r' >"$out.wine"
+    if ! diff <(grep '|' "$out.native") <(grep '|' "$out.wine") >/dev/null; then
+      echo "wine_refresh: $name: the board under Wine differs from the native one:" >&2
+      diff <(grep '|' "$out.native") <(grep '|' "$out.wine") >&2 || true
+      exit 1
+    fi
+    n=$(value tick_median_us "$out.native")
+    w=$(value tick_median_us "$out.wine")
+    awk -v name="$name" -v traffic="$traffic" -v ticks="$ticks" -v n="$n" -v w="$w" 'BEGIN {
+      printf "%-12s %-9s %6d %12.1f %12.1f %8.2f\n", name, traffic, ticks, n, w, w / n }'
+  done
+  if ! diff <(grep '|' "$work/$name.snapshot.native") <(grep '|' "$work/$name.stand-in.native") >/dev/null; then
+    echo "wine_refresh: $name: the board over the snapshot differs from the one over the stand-in" >&2
     exit 1
   fi
-  n=$(value tick_median_us "$work/$name.native")
-  w=$(value tick_median_us "$work/$name.wine")
-  tn=$(value traffic_median_us "$work/$name.native")
-  tw=$(value traffic_median_us "$work/$name.wine")
-  awk -v name="$name" -v ticks="$ticks" -v n="$n" -v w="$w" -v tn="$tn" -v tw="$tw" 'BEGIN {
-    printf "%-12s %6d %12.1f %12.1f %8.2f %14.1f %14.1f %8.2f\n", name, ticks, n, w, w / n, n - tn, w - tw,
-      (w - tw) / (n - tn) }'
 done
