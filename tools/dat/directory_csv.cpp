@@ -17,6 +17,7 @@ namespace {
 enum class FieldKind {
   kText,      // any text that converts
   kKey,       // a search key: must not be empty
+  kLabel,     // the text the board shows in place of a code: must not be empty
   kCode,      // letters and digits only, not empty
   kIataCode,  // letters and digits, or empty or "-" for a missing code
 };
@@ -32,7 +33,7 @@ constexpr char kMissingIata[] = "-";
 
 constexpr ColumnRule kAirportColumns[] = {
     {"icao", kMaxIcao, FieldKind::kCode, true},    {"iata", kMaxIata, FieldKind::kIataCode, true},
-    {"city", kMaxCity, FieldKind::kText, true},    {"name", kMaxAirportName, FieldKind::kText, true},
+    {"city", kMaxCity, FieldKind::kLabel, true},   {"name", kMaxAirportName, FieldKind::kText, true},
     {"extra", kMaxExtra, FieldKind::kText, false},
 };
 constexpr ColumnRule kAirlineColumns[] = {

@@ -1,6 +1,7 @@
 // gantrel-dat: builds the directory file Gantrel.dat from its CSV sources, dumps it back
-// to CSV, and shows what the gauge shows for an airline or an airport, using the
-// module's own loader and lookups.
+// to CSV, shows what the gauge shows for an airline or an airport, using the module's
+// own loader and lookups, and checks what a simulator installation's traffic needs that
+// the directory lacks.
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "tools/common/command_line.h"
 #include "tools/common/message_text.h"
 #include "tools/dat/directory_data.h"
+#include "tools/dat/installation_check.h"
 #include "tools/dat/windows1252.h"
 #include "tools/files/whole_file.h"
 
@@ -25,7 +27,9 @@ constexpr char kUsage[] =
     "usage: gantrel-dat build --airports AIRPORTS.csv --airlines AIRLINES.csv -o Gantrel.dat [--cut]\n"
     "       gantrel-dat dump Gantrel.dat [--airports OUT.csv] [--airlines OUT.csv]\n"
     "       gantrel-dat airline Gantrel.dat \"ATC NAME\"\n"
-    "       gantrel-dat airport Gantrel.dat ICAO\n";
+    "       gantrel-dat airport Gantrel.dat ICAO\n"
+    "       gantrel-dat check SIMFOLDER [--dat Gantrel.dat] [--missing-airlines OUT.csv]\n"
+    "                                   [--missing-airports OUT.csv]\n";
 
 constexpr char kHelp[] =
     "Commands:\n"
@@ -34,12 +38,18 @@ constexpr char kHelp[] =
     "  dump     the records of a directory file back as CSV files\n"
     "  airline  the code and name the gauge shows for an airline's ATC name\n"
     "  airport  the label and record the gauge shows for an ICAO code\n"
+    "  check    the callsigns of the liveries below SIMFOLDER\\Aircraft and the airports\n"
+    "           of the traffic files below SIMFOLDER\\Scenery and Addon Scenery that the\n"
+    "           directory (SIMFOLDER\\Gauges\\Gantrel.dat, or --dat) lacks, most used\n"
+    "           first; --missing-airlines and --missing-airports write them as CSV files\n"
+    "           for build, to be filled in; status 1 when anything is missing\n"
     "An output of - is standard output; a device or a FIFO is written in place, and a\n"
     "file is replaced only once the whole new one is written.\n";
 
 // The command line's values, after the command word.
 struct Options {
   std::string airports, airlines, output;
+  std::string dat, missing_airlines, missing_airports;
   bool cut = false;
   std::vector<std::string> operands;
 };
@@ -150,6 +160,23 @@ int Airport(const CommandLine& line, const Options& options) {
   return LookupStatus(line, options.operands[0]);
 }
 
+int Check(const CommandLine& line, const Options& options) {
+  if (options.operands.size() != 1) return line.Usage("check needs one simulator folder");
+  InstallationReport report;
+  std::string error;
+  const bool checked = CheckInstallation(options.operands[0], options.dat, &report, &error);
+  // What cannot be read is named before the summary, which counts without it.
+  for (const std::string& problem : report.problems) line.Fail(problem);
+  if (!checked) return line.Fail(error);
+  std::cout << CheckSummaryText(report);
+  int status = AnythingMissing(report) ? tools::kExitFailure : kExitOk;
+  if (!options.missing_airlines.empty())
+    WriteText(line, options.missing_airlines, MissingAirlinesCsv(report), &status);
+  if (!options.missing_airports.empty())
+    WriteText(line, options.missing_airports, MissingAirportsCsv(report), &status);
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,6 +196,11 @@ int main(int argc, char** argv) {
   line.AddOperands(airline, &options.operands);
   CLI::App* airport = line.AddCommand("airport");
   line.AddOperands(airport, &options.operands);
+  CLI::App* check = line.AddCommand("check");
+  line.AddOperands(check, &options.operands);
+  line.AddValue(check, "--dat", &options.dat, "a directory file");
+  line.AddValue(check, "--missing-airlines", &options.missing_airlines, "a file");
+  line.AddValue(check, "--missing-airports", &options.missing_airports, "a file");
 
   int status = kExitOk;
   if (!line.Parse(argc, argv, &status)) return status;
@@ -176,5 +208,6 @@ int main(int argc, char** argv) {
   if (line.Is(dump)) status = Dump(line, options);
   if (line.Is(airline)) status = Airline(line, options);
   if (line.Is(airport)) status = Airport(line, options);
+  if (line.Is(check)) status = Check(line, options);
   return line.Finish(status);
 }

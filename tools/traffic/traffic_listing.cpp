@@ -2,6 +2,7 @@
 #include "tools/traffic/traffic_listing.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "tools/traffic/traffic_plan.h"
@@ -94,6 +95,13 @@ std::uint64_t EntriesInFile(const std::vector<std::uint8_t>& bytes, const Header
   return std::min<std::uint64_t>(header.count, (size - header.table - kTableEntrySize) / kTableEntrySize);
 }
 
+// The problem of the lowest indexes, whose entries a cut table has lost.
+std::string LostEntriesProblem(std::uint64_t lost) {
+  return lost == 1
+             ? "index 1: the table entry lies past the end of the file"
+             : "index 1 to " + std::to_string(lost) + ": the table entries lie past the end of the file";
+}
+
 std::uint32_t PlanOffsetOf(const std::vector<std::uint8_t>& bytes, const Header& header,
                            std::uint64_t index) {
   const std::uint64_t entry =
@@ -168,9 +176,7 @@ bool ListTraffic(const std::vector<std::uint8_t>& bytes, std::string* listing, s
   const std::uint64_t lost = header.count - readable;
   std::string first_problem;
   if (lost > 0) {
-    first_problem =
-        lost == 1 ? "index 1: the table entry lies past the end of the file"
-                  : "index 1 to " + std::to_string(lost) + ": the table entries lie past the end of the file";
+    first_problem = LostEntriesProblem(lost);
     *listing += first_problem + "\n";
   }
   for (std::uint64_t index = lost + 1; index <= header.count; ++index) {
@@ -211,6 +217,35 @@ bool ExplainDefaultLeg(const std::vector<std::uint8_t>& bytes, std::int64_t traf
     return true;
   }
   return false;
+}
+
+bool ReadTrafficLegs(const std::vector<std::uint8_t>& bytes, TrafficLegs* legs, std::string* error) {
+  *legs = TrafficLegs();
+  Header header;
+  if (!ReadHeader(bytes, &header, error)) return false;
+  legs->aircraft_count = header.count;
+  const std::uint64_t lost = header.count - EntriesInFile(bytes, header);
+  if (lost > 0) legs->problems.push_back(LostEntriesProblem(lost));
+  for (std::uint64_t index = lost + 1; index <= header.count; ++index) {
+    const std::uint32_t plan_offset = PlanOffsetOf(bytes, header, index);
+    std::uint32_t leg_count = 0;
+    std::string problem;
+    if (!LegCountOf(bytes, plan_offset, &leg_count, &problem)) {
+      legs->problems.push_back("index " + std::to_string(index) + ": " + problem);
+      continue;
+    }
+    AircraftLegs aircraft;
+    aircraft.index = static_cast<std::uint32_t>(index);
+    for (std::uint32_t k = 0; k < leg_count; ++k) {
+      const std::uint64_t code =
+          std::uint64_t{plan_offset} + kPlanHeaderSize + std::uint64_t{kLegRecordSize} * k + kLegCodeOffset;
+      std::array<char, kMaxCodeLength> destination;
+      for (std::size_t i = 0; i < kMaxCodeLength; ++i) destination[i] = static_cast<char>(bytes[code + i]);
+      aircraft.destinations.push_back(destination);
+    }
+    legs->aircraft.push_back(std::move(aircraft));
+  }
+  return true;
 }
 
 }  // namespace gantrel::traffic

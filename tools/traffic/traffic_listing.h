@@ -4,9 +4,12 @@
 // the record length), so what is listed is what the board can read.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "tools/traffic/traffic_plan.h"
 
 namespace gantrel::traffic {
 
@@ -31,5 +34,22 @@ bool ListTraffic(const std::vector<std::uint8_t>& bytes, std::string* listing, s
 // so (the reader then finds a leg).
 bool ExplainDefaultLeg(const std::vector<std::uint8_t>& bytes, std::int64_t traffic_index,
                        std::string* problem);
+
+// The airports one aircraft's legs fly to, leg 1 first: the four bytes of each leg's
+// code as they stand, a shorter code padded with NULs.
+struct AircraftLegs {
+  std::uint32_t index = 0;
+  std::vector<std::array<char, kMaxCodeLength>> destinations;
+};
+
+struct TrafficLegs {
+  std::uint32_t aircraft_count = 0;    // as the file announces it
+  std::vector<AircraftLegs> aircraft;  // those whose flight plans the reader can use, lowest index first
+  std::vector<std::string> problems;   // the listing's line for each of the others
+};
+
+// The legs of every aircraft, found as ListTraffic finds them. False, with the problem
+// ListTraffic gives, when the file has no header or is no traffic file at all.
+bool ReadTrafficLegs(const std::vector<std::uint8_t>& bytes, TrafficLegs* legs, std::string* error);
 
 }  // namespace gantrel::traffic

@@ -149,5 +149,93 @@ TEST(ListTraffic, SaysWhyEachAircraftTheReaderCannotUseIsUnreadable) {
   }
 }
 
+// The destinations of each aircraft as codes, for comparing whole.
+std::vector<std::string> Destinations(const TrafficLegs& legs) {
+  std::vector<std::string> lines;
+  for (const AircraftLegs& aircraft : legs.aircraft) {
+    std::string line = std::to_string(aircraft.index) + ":";
+    for (const auto& code : aircraft.destinations) line += " " + std::string(code.data(), code.size());
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(ReadTrafficLegs, GivesTheLegsOfTheAircraftTheListingShowsAndLeavesOutTheOthers) {
+  TrafficLayout layout;
+  const std::vector<std::uint8_t> whole = BuildTrafficBytes(ThreeAircraft(), {}, &layout);
+  const auto size = static_cast<std::uint32_t>(whole.size());
+  const auto at = [](std::uint32_t offset) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", offset);
+    return std::string(text);
+  };
+  struct Case {
+    const char* name;
+    RawOverrides overrides;
+    std::vector<std::string> destinations;
+    std::vector<std::string> problems;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"a whole file", {}, {"1: EGLL LFPG", "2: EDDM", "3: KJFK"}, {}});
+  {
+    RawOverrides o;
+    o.plan_offset[2] = size + 4;
+    cases.push_back({"an entry pointing past the end",
+                     o,
+                     {"1: EGLL LFPG", "3: KJFK"},
+                     {"index 2: the flight plan at " + at(size + 4) + " lies past the end of the file"}});
+  }
+  {
+    RawOverrides o;
+    o.record_length[1] = 0xFFFFFFFF;
+    o.record_length[3] = 30;
+    cases.push_back(
+        {"two records the reader cannot use",
+         o,
+         {"2: EDDM"},
+         {"index 1: the flight plan at " + at(layout.plan_offsets[0]) +
+              " announces 357913939 legs, more than the file holds",
+          "index 3: the flight plan at " + at(layout.plan_offsets[2]) + " has no legs (record length 30)"}});
+  }
+  {
+    // The one entry in the file is its last 8 bytes, whose offset is the flight word of
+    // KJFK's leg (390 | 9 << 10).
+    RawOverrides o;
+    o.table_offset = size - 16;
+    cases.push_back({"a table that holds only the last entry",
+                     o,
+                     {},
+                     {"index 1 to 2: the table entries lie past the end of the file",
+                      "index 3: the flight plan at 0x00002586 lies past the end of the file"}});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::uint8_t> bytes = BuildTrafficBytes(ThreeAircraft(), c.overrides);
+    TrafficLegs legs;
+    std::string error;
+    ASSERT_TRUE(ReadTrafficLegs(bytes, &legs, &error)) << error;
+    EXPECT_EQ(legs.aircraft_count, 3u);
+    EXPECT_EQ(Destinations(legs), c.destinations);
+    EXPECT_EQ(legs.problems, c.problems);
+  }
+}
+
+TEST(ReadTrafficLegs, KeepsEachCodeAsItsFourBytesStand) {
+  TrafficPlan plan;
+  AircraftPlan aircraft;
+  aircraft.legs = {MakeLeg("AB", 0xC800, 0xCC00, 1, 2), MakeLeg("eddt", 0xD000, 0xD400, 3, 4)};
+  plan.aircraft = {aircraft};
+  TrafficLegs legs;
+  std::string error;
+  ASSERT_TRUE(ReadTrafficLegs(BuildTrafficBytes(plan), &legs, &error)) << error;
+  EXPECT_EQ(Destinations(legs), std::vector<std::string>{std::string("1: AB\0\0 eddt", 12)});
+
+  RawOverrides cut;
+  cut.size = 0xE7;
+  EXPECT_FALSE(ReadTrafficLegs(BuildTrafficBytes(plan, cut), &legs, &error));
+  EXPECT_EQ(error, "the file holds 231 bytes, fewer than the 232 of its header");
+  EXPECT_TRUE(legs.aircraft.empty());
+}
+
 }  // namespace
 }  // namespace gantrel::traffic

@@ -1,0 +1,331 @@
+// gantrel-dat check over a small simulator folder made here: liveries spelled as users'
+// files spell them, traffic files in the default and an add-on scenery folder, callsigns
+// and airports the directory knows and does not know, files it cannot read; then the
+// user's way on from its CSV files to a directory that knows everything.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_folder.h"
+#include "tools/dat/directory_data.h"
+#include "tools/traffic/traffic_plan.h"
+
+namespace gantrel::dat {
+namespace {
+
+std::string ShellQuoted(const std::string& word) {
+  std::string quoted = "'";
+  for (const char c : word) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted.push_back(c);
+    }
+  }
+  return quoted + "'";
+}
+
+struct CommandResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// The names of the simulator's folders and of the directory file, as one installation
+// spells them.
+struct Spelling {
+  const char* name;
+  std::string aircraft, scenery, addon_scenery, gauges, dat;
+};
+
+const Spelling kAsInstalled = {"as installed",  "Aircraft", "Scenery",
+                               "Addon Scenery", "Gauges",   "Gantrel.dat"};
+const Spelling kOtherCase = {"in other case", "aircraft", "SCENERY",
+                             "addon scenery", "GAUGES",   "gantrel.DAT"};
+
+const DirectoryData kDirectory = {{{"BA", "SPEEDBIRD", "British Airways"}, {"U2", "easy", "easyJet"}},
+                                  {{"EGLL", "LHR", "London", "Heathrow", ""},
+                                   {"LFPG", "CDG", "Paris", "Charles de Gaulle", ""},
+                                   {"EDDF", "FRA", "Frankfurt", "Frankfurt am Main", ""}}};
+
+// Saved by a repainter's editor: a byte order mark, CR LF, quotes, blanks and comments.
+constexpr char kBoeingCfg[] =
+    "\xEF\xBB\xBF[fltsim.0]\r\n"
+    "title=Boeing 737-400 British Airways\r\n"
+    "sim=b737_400\r\n"
+    "atc_airline=Speedbird\r\n"
+    "atc_flight_number=1234\r\n"
+    "atc_id=G-DOCA\r\n"
+    "ui_variation=British Airways\r\n"
+    "\r\n"
+    "[fltsim.1]\r\n"
+    "title=Boeing 737-400 Aer Lingus\r\n"
+    "atc_airline = \"Shamrock\" // Aer Lingus\r\n"
+    "\r\n"
+    "[General]\r\n"
+    "atc_type=Boeing\r\n";
+
+constexpr char kAirbusCfg[] =
+    "[FLTSIM.0]\n"
+    "Title=Airbus A320 Aer Lingus\n"
+    "ATC_AIRLINE=SHAMROCK\n"
+    "[fltsim.1]\n"
+    "title=Airbus A320 Aer Lingus 2\n"
+    "atc_airline=Shamrock\n"
+    "[fltsim.2]\n"
+    "title=Airbus A320 easyJet\n"
+    "atc_airline=EASY\n"
+    "[fltsim.3]\n"
+    "title=Airbus A320 Air Berlin\n"
+    "atc_airline=AIR BERLIN\n"
+    "[fltsim.4]\n"
+    "title=Airbus A320 Aeroflot\n"
+    "atc_airline=\"Aeroflot\"\n";
+
+constexpr char kCessnaCfg[] =
+    "[fltsim.0]\n"
+    "title=Cessna Skyhawk\n"
+    "atc_id=N172SP\n"
+    "atc_airline=\n"
+    "this line is broken\n";
+
+traffic::AircraftPlan Flying(const std::vector<std::string>& airports) {
+  traffic::AircraftPlan aircraft;
+  std::uint32_t flight = 100;
+  for (const std::string& airport : airports) {
+    aircraft.legs.push_back(traffic::MakeLeg(airport, 0xC800, 0xCC00, ++flight, 350));
+  }
+  return aircraft;
+}
+
+class CheckCommandTest : public ::testing::Test {
+ protected:
+  CommandResult Dat(const std::vector<std::string>& arguments) {
+    std::string command = "cd " + ShellQuoted(folder_.path()) + " && " + ShellQuoted(GANTREL_DAT_COMMAND);
+    for (const std::string& argument : arguments) command += " " + ShellQuoted(argument);
+    command += " >" + ShellQuoted(output_.File("out")) + " 2>" + ShellQuoted(output_.File("err"));
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testing::ReadFileBytes(output_.File("out")),
+            testing::ReadFileBytes(output_.File("err"))};
+  }
+
+  // The simulator folder "sim", its folders spelled so.
+  void MakeSimulator(const Spelling& s) {
+    const std::string sim = "sim/";
+    folder_.Write(sim + s.aircraft + "/B737_BA/aircraft.cfg", kBoeingCfg);
+    folder_.Write(sim + s.aircraft + "/A320/Aircraft.CFG", kAirbusCfg);
+    folder_.Write(sim + s.aircraft + "/C172/aircraft.cfg", kCessnaCfg);
+    folder_.Write(sim + s.aircraft + "/A320/panel/panel.cfg", "[fltsim.0]\natc_airline=NOT A LIVERY\n");
+    // /proc/self/mem opens, and a read at its start fails: unreadable even for root.
+    std::filesystem::create_directories(folder_.File(sim + s.aircraft + "/Broken"));
+    symlink("/proc/self/mem", folder_.File(sim + s.aircraft + "/Broken/aircraft.cfg").c_str());
+
+    traffic::TrafficPlan default_traffic;
+    default_traffic.aircraft = {Flying({"EGLL", "LFPG"}), Flying({"EDDT", "EGLL"})};
+    WriteTraffic(default_traffic, {}, sim + s.scenery + "/World/scenery/traffic030528.bgl");
+    folder_.Write(sim + s.scenery + "/World/scenery/AF2_EGLL.bgl", "not traffic, never read");
+    // A file whose codes are no airports' codes: its aircraft count for nothing.
+    traffic::TrafficPlan garbled;
+    garbled.aircraft = {Flying({"EGLL", "E\x01GL"}), Flying({"EGLL", ""})};
+    WriteTraffic(garbled, {}, sim + s.scenery + "/World/scenery/traffic_garbled.bgl");
+
+    traffic::TrafficPlan addon_traffic;
+    addon_traffic.aircraft = {Flying({"eddt", "EDDF"}), Flying({"KJFK", "LOWW", "EDDT"}), Flying({"KLAX"})};
+    traffic::RawOverrides broken;
+    broken.plan_offset[3] = 0x10000;
+    WriteTraffic(addon_traffic, broken, sim + s.addon_scenery + "/MyTraffic/Scenery/Traffic_MyAI.BGL");
+    folder_.Write(sim + s.addon_scenery + "/MyTraffic/Scenery/traffic_readme.bgl", "a traffic readme\n");
+
+    std::string error;
+    ASSERT_TRUE(WriteDirectoryFile(kDirectory, folder_.File(sim + s.gauges + "/" + s.dat), false, &error))
+        << error;
+  }
+
+  void WriteTraffic(const traffic::TrafficPlan& plan, const traffic::RawOverrides& overrides,
+                    const std::string& relative) {
+    folder_.File(relative);
+    std::string error;
+    ASSERT_TRUE(
+        traffic::WriteFileBytes(traffic::BuildTrafficBytes(plan, overrides), folder_.File(relative), &error))
+        << error;
+  }
+
+  testing::TempFolder folder_;
+  testing::TempFolder output_;
+};
+
+// What the check says about the simulator folder of MakeSimulator.
+std::string ExpectedSummary(const Spelling& s) {
+  return "directory: sim/" + s.gauges + "/" + s.dat +
+         ", 2 airlines, 3 airports\n"
+         "liveries:  8 in 3 aircraft.cfg files (1 without atc_airline), 5 callsigns, 2 known to Gantrel.dat\n"
+         "traffic:   3 traffic files, 4 aircraft, 9 legs to 6 airports, 3 known to Gantrel.dat\n"
+         "\n"
+         "missing callsigns, by the liveries that use them:\n"
+         "  3  Shamrock\n"
+         "  1  Aeroflot\n"
+         "  1  AIR BERLIN\n"
+         "\n"
+         "missing airports, by the legs that fly to them:\n"
+         "  3  EDDT\n"
+         "  1  KJFK\n"
+         "  1  LOWW\n";
+}
+
+std::string ExpectedProblems(const Spelling& s) {
+  const std::string aircraft = "gantrel-dat: sim/" + s.aircraft;
+  const std::string addon = "gantrel-dat: sim/" + s.addon_scenery + "/MyTraffic/Scenery/";
+  return aircraft + "/Broken/aircraft.cfg: cannot read: Input/output error\n" + aircraft +
+         "/C172/aircraft.cfg:5: the line \"this line is broken\" has no \"=\"\n" + "gantrel-dat: sim/" +
+         s.scenery +
+         "/World/scenery/traffic_garbled.bgl: 2 of 2 aircraft skipped; index 1: leg 2 flies to \"E\\x01GL\", "
+         "which is not an airport code\n" +
+         addon +
+         "Traffic_MyAI.BGL: 1 of 3 aircraft skipped; index 3: the flight plan at 0x00010000 lies past the "
+         "end "
+         "of the file\n" +
+         addon +
+         "traffic_readme.bgl: is not a traffic file: the file holds 17 bytes, fewer than the 232 of its "
+         "header\n";
+}
+
+constexpr char kMissingAirlines[] =
+    "code,atc_name,name\n"
+    ",Shamrock,\n"
+    ",Aeroflot,\n"
+    ",AIR BERLIN,\n";
+constexpr char kMissingAirports[] =
+    "icao,iata,city,name,extra,latitude,longitude,elevation_ft\n"
+    "EDDT,,,,,,,\n"
+    "KJFK,,,,,,,\n"
+    "LOWW,,,,,,,\n";
+
+TEST_F(CheckCommandTest, ListsWhatTheInstallationsTrafficNeedsMostUsedFirst) {
+  for (const Spelling& spelling : {kAsInstalled, kOtherCase}) {
+    SCOPED_TRACE(spelling.name);
+    MakeSimulator(spelling);
+    for (const char* sim : {"sim", "sim/"}) {
+      SCOPED_TRACE(sim);
+      const CommandResult run = Dat({"check", sim, "--missing-airlines", "airlines-missing.csv",
+                                     "--missing-airports", "airports-missing.csv"});
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.out, ExpectedSummary(spelling));
+      EXPECT_EQ(run.err, ExpectedProblems(spelling));
+      EXPECT_EQ(testing::ReadFileBytes(folder_.File("airlines-missing.csv")), kMissingAirlines);
+      EXPECT_EQ(testing::ReadFileBytes(folder_.File("airports-missing.csv")), kMissingAirports);
+    }
+    std::filesystem::remove_all(folder_.File("sim"));
+  }
+}
+
+// The way the guide tells: build refuses the lists as check writes them, naming each
+// field to fill in; filled in and appended to the sources, they give a directory that
+// knows everything the installation needs.
+TEST_F(CheckCommandTest, ItsListsFilledInGiveADirectoryThatKnowsEverything) {
+  MakeSimulator(kAsInstalled);
+  ASSERT_EQ(
+      Dat({"check", "sim", "--missing-airlines", "my-airlines.csv", "--missing-airports", "my-airports.csv"})
+          .status,
+      1);
+  const CommandResult unfilled =
+      Dat({"build", "--airports", "my-airports.csv", "--airlines", "my-airlines.csv", "-o", "Gantrel.dat"});
+  EXPECT_EQ(unfilled.status, 1);
+  EXPECT_EQ(unfilled.err,
+            "gantrel-dat: my-airports.csv:2: city is empty\n"
+            "gantrel-dat: my-airports.csv:3: city is empty\n"
+            "gantrel-dat: my-airports.csv:4: city is empty\n"
+            "gantrel-dat: my-airlines.csv:2: code is empty\n"
+            "gantrel-dat: my-airlines.csv:3: code is empty\n"
+            "gantrel-dat: my-airlines.csv:4: code is empty\n"
+            "gantrel-dat: Gantrel.dat not written\n");
+  EXPECT_FALSE(std::filesystem::exists(folder_.File("Gantrel.dat")));
+
+  folder_.Write("airports.csv",
+                "icao,iata,city,name,extra,latitude,longitude,elevation_ft\n"
+                "EGLL,LHR,London,Heathrow,,51.47,-0.46,83\n"
+                "LFPG,CDG,Paris,Charles de Gaulle,,49.01,2.55,392\n"
+                "EDDF,FRA,Frankfurt,Frankfurt am Main,,50.03,8.56,364\n"
+                // What the user filled in, appended to the sources.
+                "EDDT,TXL,Berlin,Tegel,,,,\n"
+                "KJFK,JFK,New York,John F Kennedy,,,,\n"
+                "LOWW,VIE,Vienna,Schwechat,,,,\n");
+  folder_.Write("airlines.csv",
+                "code,atc_name,name\n"
+                "BA,SPEEDBIRD,British Airways\n"
+                "U2,EASY,easyJet\n"
+                "EI,Shamrock,Aer Lingus\n"
+                "SU,Aeroflot,Aeroflot\n"
+                "AB,AIR BERLIN,Air Berlin\n");
+  const CommandResult build = Dat(
+      {"build", "--airports", "airports.csv", "--airlines", "airlines.csv", "-o", "sim/Gauges/Gantrel.dat"});
+  ASSERT_EQ(build.status, 0) << build.err;
+
+  const CommandResult run =
+      Dat({"check", "sim", "--missing-airlines", "my-airlines.csv", "--missing-airports", "my-airports.csv"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(
+      run.out,
+      "directory: sim/Gauges/Gantrel.dat, 5 airlines, 6 airports\n"
+      "liveries:  8 in 3 aircraft.cfg files (1 without atc_airline), 5 callsigns, 5 known to Gantrel.dat\n"
+      "traffic:   3 traffic files, 4 aircraft, 9 legs to 6 airports, 6 known to Gantrel.dat\n"
+      "Gantrel.dat knows every callsign and every airport found.\n");
+  EXPECT_EQ(run.err, ExpectedProblems(kAsInstalled));
+  EXPECT_EQ(testing::ReadFileBytes(folder_.File("my-airlines.csv")), "code,atc_name,name\n");
+  EXPECT_EQ(testing::ReadFileBytes(folder_.File("my-airports.csv")),
+            "icao,iata,city,name,extra,latitude,longitude,elevation_ft\n");
+}
+
+TEST_F(CheckCommandTest, RefusesWhatItCannotCheck) {
+  MakeSimulator(kAsInstalled);
+  folder_.Write("empty/readme.txt", "");
+  folder_.Write("nodat/Aircraft/readme.txt", "");
+  folder_.Write("other.dat", "");
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"check"}, 2, "gantrel-dat: check needs one simulator folder"},
+      {{"check", "sim", "sim"}, 2, "gantrel-dat: check needs one simulator folder"},
+      {{"check", "sim", "--dat"}, 2, "gantrel-dat: --dat needs a directory file"},
+      {{"check", "sim", "--missing-airlines"}, 2, "gantrel-dat: --missing-airlines needs a file"},
+      {{"check", "sim", "--missing-airports"}, 2, "gantrel-dat: --missing-airports needs a file"},
+      {{"check", "sim", "--cut"}, 2, "gantrel-dat: unknown option \"--cut\""},
+      {{"check", "missing"}, 1, "gantrel-dat: missing: cannot open: No such file or directory\n"},
+      {{"check", "other.dat"}, 1, "gantrel-dat: other.dat: is not a folder\n"},
+      {{"check", "empty"},
+       1,
+       "gantrel-dat: empty: is not a simulator folder: it has no Aircraft, Scenery or Addon Scenery "
+       "folder\n"},
+      {{"check", "nodat"},
+       1,
+       "gantrel-dat: nodat/Gauges/Gantrel.dat: cannot open: No such file or directory\n"
+       "gantrel-dat: copy Gantrel.dat into the simulator's Gauges folder, or name it with --dat\n"},
+      {{"check", "sim", "--dat", "other.dat"},
+       1,
+       "gantrel-dat: other.dat: is not a directory file: 0 bytes, too short for its two counts\n"
+       "gantrel-dat: copy Gantrel.dat into the simulator's Gauges folder, or name it with --dat\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const CommandResult run = Dat(c.arguments);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, "");
+    if (c.status == 2) {
+      // A bad command line is followed by the usage.
+      EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.err);
+      EXPECT_EQ(run.err.find("\nusage: gantrel-dat build "), c.err.size()) << run.err;
+    } else {
+      EXPECT_EQ(run.err, c.err);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gantrel::dat

@@ -1,0 +1,100 @@
+// Folder listings and identities on Linux and other POSIX systems.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "tools/files/folder_listing.h"
+
+namespace gantrel::files {
+namespace {
+
+std::string Reason(int number) { return std::strerror(number); }
+
+EntryKind KindOf(const struct stat& status) {
+  if (S_ISREG(status.st_mode)) return EntryKind::kFile;
+  if (S_ISDIR(status.st_mode)) return EntryKind::kFolder;
+  return EntryKind::kOther;
+}
+
+// Closes the folder however the listing ends.
+class OpenFolder {
+ public:
+  explicit OpenFolder(DIR* folder) : folder_(folder) {}
+  ~OpenFolder() {
+    if (folder_) closedir(folder_);
+  }
+  OpenFolder(const OpenFolder&) = delete;
+  OpenFolder& operator=(const OpenFolder&) = delete;
+  DIR* get() const { return folder_; }
+
+ private:
+  DIR* folder_;
+};
+
+}  // namespace
+
+bool ListFolder(const std::string& folder, std::vector<FolderEntry>* entries,
+                std::vector<std::string>* problems) {
+  entries->clear();
+  const OpenFolder open(opendir(folder.c_str()));
+  if (!open.get()) {
+    const int reason = errno;
+    problems->push_back(folder + ": " +
+                        (reason == ENOTDIR ? "is not a folder" : "cannot open: " + Reason(reason)));
+    return false;
+  }
+  const int descriptor = dirfd(open.get());
+  for (;;) {
+    errno = 0;
+    const struct dirent* entry = readdir(open.get());
+    if (!entry) {
+      if (errno == 0) return true;
+      problems->push_back(folder + ": cannot read: " + Reason(errno));
+      return false;
+    }
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    FolderEntry listed{name, EntryKind::kOther};
+    if (entry->d_type == DT_REG) {
+      listed.kind = EntryKind::kFile;
+    } else if (entry->d_type == DT_DIR) {
+      listed.kind = EntryKind::kFolder;
+    } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      // A link is what it leads to; one that leads nowhere is no file to read.
+      struct stat status;
+      if (fstatat(descriptor, entry->d_name, &status, 0) == 0) {
+        listed.kind = KindOf(status);
+      } else if (errno != ENOENT && errno != ELOOP) {
+        problems->push_back(JoinPath(folder, name) + ": cannot look at it: " + Reason(errno));
+        continue;
+      }
+    }
+    entries->push_back(std::move(listed));
+  }
+}
+
+bool IdentifyFolder(const std::string& folder, FolderIdentity* identity, std::string* error) {
+  struct stat status;
+  if (stat(folder.c_str(), &status) != 0) {
+    *error = folder + ": cannot open: " + Reason(errno);
+    return false;
+  }
+  identity->volume = static_cast<std::uint64_t>(status.st_dev);
+  identity->index = static_cast<std::uint64_t>(status.st_ino);
+  return true;
+}
+
+char PathSeparator() { return '/'; }
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  if (folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+}  // namespace gantrel::files
