@@ -203,13 +203,14 @@ TEST(ReadDirectoryCsv, NamesTheFileTheLineAndTheFieldOfEveryProblem) {
        std::string(kAirlinesHeader) + "BA,SPEEDBIRD,British Airways\nBB,Speedbird,Other\n",
        {"airports.csv:4: icao \"egll\" is already on line 2",
         "airlines.csv:3: atc_name \"Speedbird\" is already on line 2"}},
-      {"empty keys and codes that are not letters and digits",
-       std::string(kAirportsHeader) + ",LHR,London,Heathrow,\nEG-L,LHR,London,,\nEGLL,L R,London,,\n",
+      {"empty keys, an empty city and codes that are not letters and digits",
+       std::string(kAirportsHeader) +
+           ",LHR,London,Heathrow,\nEG-L,LHR,London,,\nEGLL,L R,London,,\nEGLC,LCY,,City,\n",
        std::string(kAirlinesHeader) + ",SPEEDBIRD,x\nBA,,x\nB A,BEE,x\n",
        {"airports.csv:2: icao is empty",
         "airports.csv:3: icao \"EG-L\" has a character other than a letter or a digit",
         "airports.csv:4: iata \"L R\" has a character other than a letter or a digit",
-        "airlines.csv:2: code is empty", "airlines.csv:3: atc_name is empty",
+        "airports.csv:5: city is empty", "airlines.csv:2: code is empty", "airlines.csv:3: atc_name is empty",
         "airlines.csv:4: code \"B A\" has a character other than a letter or a digit"}},
       {"text the gauge cannot show",
        std::string(kAirportsHeader) + "UUEE,SVO,\u041C\u043E\u0441\u043A\u0432\u0430,x,\nEGLL,LHR,Lon\xFF"
