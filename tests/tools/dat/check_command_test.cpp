@@ -141,6 +141,8 @@ class CheckCommandTest : public ::testing::Test {
     broken.plan_offset[3] = 0x10000;
     WriteTraffic(addon_traffic, broken, sim + s.addon_scenery + "/MyTraffic/Scenery/Traffic_MyAI.BGL");
     folder_.Write(sim + s.addon_scenery + "/MyTraffic/Scenery/traffic_readme.bgl", "a traffic readme\n");
+    // Long enough for a header, whose table then lies where the text's bytes point.
+    folder_.Write(sim + s.addon_scenery + "/MyTraffic/Scenery/traffic_notes.bgl", std::string(300, 'a'));
 
     std::string error;
     ASSERT_TRUE(WriteDirectoryFile(kDirectory, folder_.File(sim + s.gauges + "/" + s.dat), false, &error))
@@ -180,16 +182,19 @@ std::string ExpectedSummary(const Spelling& s) {
 
 std::string ExpectedProblems(const Spelling& s) {
   const std::string aircraft = "gantrel-dat: sim/" + s.aircraft;
+  const std::string scenery = "gantrel-dat: sim/" + s.scenery + "/World/scenery/";
   const std::string addon = "gantrel-dat: sim/" + s.addon_scenery + "/MyTraffic/Scenery/";
-  return aircraft + "/Broken/aircraft.cfg: cannot read: Input/output error\n" + aircraft +
-         "/C172/aircraft.cfg:5: the line \"this line is broken\" has no \"=\"\n" + "gantrel-dat: sim/" +
-         s.scenery +
-         "/World/scenery/traffic_garbled.bgl: 2 of 2 aircraft skipped; index 1: leg 2 flies to \"E\\x01GL\", "
-         "which is not an airport code\n" +
+  return aircraft + "/Broken/aircraft.cfg: cannot read: Input/output error\n" +  //
+         aircraft + "/C172/aircraft.cfg:5: the line \"this line is broken\" has no \"=\"\n" + scenery +
+         "traffic_garbled.bgl: 2 of 2 aircraft skipped; index 1: leg 2 flies to \"E\\x01GL\", which is not "
+         "an airport code\n" +
          addon +
          "Traffic_MyAI.BGL: 1 of 3 aircraft skipped; index 3: the flight plan at 0x00010000 lies past the "
-         "end "
-         "of the file\n" +
+         "end of "
+         "the file\n" +
+         addon +
+         "traffic_notes.bgl: is not a traffic file: its aircraft table at 0x61616161 lies past its end (300 "
+         "bytes)\n" +
          addon +
          "traffic_readme.bgl: is not a traffic file: the file holds 17 bytes, fewer than the 232 of its "
          "header\n";
