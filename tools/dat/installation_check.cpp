@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <tuple>
 
 #include "directory/directory.h"
 #include "tools/common/message_text.h"
@@ -133,7 +132,8 @@ class Checker {
         // A file too short for a header is no traffic file either; the reader's other
         // problems say so themselves.
         const bool says_so = error.rfind(kNotTrafficFile, 0) == 0;
-        report_->problems.push_back(path + ": " + (says_so ? "" : std::string(kNotTrafficFile) + ": ") + error);
+        report_->problems.push_back(path + ": " + (says_so ? "" : std::string(kNotTrafficFile) + ": ") +
+                                    error);
         continue;
       }
       ++report_->traffic_files;
@@ -236,6 +236,13 @@ bool CheckInstallation(const std::string& sim_folder, const std::string& directo
   std::vector<std::string> problems;
   if (!files::ListFolder(sim_folder, &entries, &problems)) {
     *error = problems.front();
+    // Windows' command lines take a backslash before a quote as a quote inside the
+    // word, so "C:\FS9\" --dat x gives the folder C:\FS9" --dat x.
+    if (sim_folder.find('"') != std::string::npos) {
+      *error +=
+          "\na backslash just before a closing quote keeps the quote in the folder's name: leave the last "
+          "backslash out";
+    }
     return false;
   }
   const std::string aircraft_folder = SubFolder(sim_folder, kAircraftFolder);

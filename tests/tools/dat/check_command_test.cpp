@@ -304,6 +304,12 @@ TEST_F(CheckCommandTest, RefusesWhatItCannotCheck) {
       {{"check", "sim", "--cut"}, 2, "gantrel-dat: unknown option \"--cut\""},
       {{"check", "missing"}, 1, "gantrel-dat: missing: cannot open: No such file or directory\n"},
       {{"check", "other.dat"}, 1, "gantrel-dat: other.dat: is not a folder\n"},
+      // What Windows makes of "sim\" --dat other.dat, typed at a command prompt.
+      {{"check", "sim\" --dat other.dat"},
+       1,
+       "gantrel-dat: sim\" --dat other.dat: cannot open: No such file or directory\n"
+       "gantrel-dat: a backslash just before a closing quote keeps the quote in the folder's name: leave the "
+       "last backslash out\n"},
       {{"check", "empty"},
        1,
        "gantrel-dat: empty: is not a simulator folder: it has no Aircraft, Scenery or Addon Scenery "
