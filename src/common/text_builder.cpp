@@ -48,10 +48,16 @@ void PutDecimal(TextBuilder* text, std::int64_t value, std::size_t width, std::s
       value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   char digits[kMostDigits];
   std::size_t count = 0;
-  do {
+  // 32-bit division where it serves: the 32-bit build divides 64-bit values by a call.
+  while (magnitude > UINT32_MAX) {
     digits[kMostDigits - 1 - count++] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
-  } while (magnitude != 0);
+  }
+  auto small = static_cast<std::uint32_t>(magnitude);
+  do {
+    digits[kMostDigits - 1 - count++] = static_cast<char>('0' + small % 10);
+    small /= 10;
+  } while (small != 0);
   const std::size_t zeros = precision > count ? precision - count : 0;
   const std::size_t used = (value < 0 ? 1 : 0) + zeros + count;
   if (width > used) PutRepeated(text, ' ', width - used);
