@@ -1,5 +1,5 @@
 // The clock text of a scheduled time in the simulator's local time: "HH:MM", a blank,
-// and the two-letter weekday when the time falls on another day than now.
+// and the two-letter weekday when the time shown falls on another day than now.
 #include <cmath>
 
 #include "board/board.h"
@@ -25,6 +25,10 @@ float WrapOnce(float t) {
 
 std::int64_t DayOf(float t) { return TruncateToInt64(std::floor(static_cast<double>(t) / 24.0)); }
 
+int WeekdayOfDay(std::int64_t day) {
+  return static_cast<int>((day % kDaysInWeek + kDaysInWeek) % kDaysInWeek);
+}
+
 }  // namespace
 
 void FormatScheduleTime(char* out, std::size_t out_size, WeekTime t, std::int16_t local_offset_hours,
@@ -40,23 +44,26 @@ void FormatScheduleTime(char* out, std::size_t out_size, WeekTime t, std::int16_
   std::int32_t hour =
       TruncateToInt32(static_cast<double>((day_fraction - std::floor(day_fraction)) * kHoursPerDay + 0.5f));
 
-  // The board has always shown the minute after the one that has begun; the carry
-  // into the next hour leaves the weekday of the time itself.
+  // The board has always shown the minute after the one that has begun. A time in the
+  // last minute of a day is shown as 00:00 of the next day, weekday included: traffic
+  // files store a midnight written in a flight plan just before it, and a flight at
+  // Monday 00:00 must not read as Sunday's.
+  std::int64_t day = DayOf(t);
   minute += 1;
   if (minute == kMinutesInHour) {
     minute = 0;
     hour += 1;
   }
-  if (hour == kHoursInDay) hour = 0;
-
-  const std::int64_t day = DayOf(t);
-  const char* suffix = kSameDaySuffix;
-  if (day != DayOf(now)) {
-    // A leg's times lie within a week or so of now and the local offset within a day,
-    // so one wrap brings them into the week; a stray value still names a weekday.
-    const int weekday = static_cast<int>((day % kDaysInWeek + kDaysInWeek) % kDaysInWeek);
-    suffix = TwoLetterWeekday(weekday);
+  if (hour == kHoursInDay) {
+    hour = 0;
+    day += 1;
   }
+
+  // A leg's times lie within a week or so of now and the local offset within a day, so
+  // one wrap brings them into the week; a stray value still names a weekday. Days are
+  // compared as weekdays, as Saturday's last minute shows as Sunday 00:00.
+  const int weekday = WeekdayOfDay(day);
+  const char* suffix = weekday == WeekdayOfDay(DayOf(now)) ? kSameDaySuffix : TwoLetterWeekday(weekday);
 
   // "%.2d:%.2d %.2s", kept to its first kTimeTextLength characters.
   TextBuilder text = StartText(out, out_size < kTimeTextLength + 1 ? out_size : kTimeTextLength + 1);
