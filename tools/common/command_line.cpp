@@ -2,12 +2,11 @@
 #include "tools/common/command_line.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <sstream>
 
 #include "tools/common/message_text.h"
+#include "tools/files/system_error.h"
 
 namespace gantrel::tools {
 namespace {
@@ -28,6 +27,9 @@ CommandLine::CommandLine(std::string program, std::string usage, std::string hel
     : program_(std::move(program)), usage_(std::move(usage)), help_(std::move(help)) {
   // Every word CLI11 does not know is kept, so that the messages can name it.
   app_.allow_extras();
+  // Options are the same on every system: CLI11 on Windows would take "/x" for the option
+  // x, where it is the path of a file on the current drive.
+  app_.allow_windows_style_options(false);
   app_.set_help_flag(kHelpNames);
   help_command_ = app_.add_subcommand(kHelpCommand);
   help_command_->allow_extras();
@@ -55,8 +57,9 @@ void CommandLine::AddOperands(CLI::App* command, std::vector<std::string>* opera
   operands_[command] = operands;
 }
 
-bool CommandLine::Parse(int argc, const char* const* argv, int* status) {
-  std::vector<std::string> words(argv + 1, argv + argc);
+bool CommandLine::Parse(const std::vector<std::string>& command_words, int* status) {
+  std::vector<std::string> words;
+  if (!command_words.empty()) words.assign(command_words.begin() + 1, command_words.end());
   // CLI11 sees the words before "--"; those after it are operands whatever they look like.
   std::vector<std::string> after_end;
   const auto end_of_options = std::find(words.begin(), words.end(), kEndOfOptions);
@@ -146,11 +149,15 @@ int CommandLine::Fail(const std::string& message) const {
 }
 
 int CommandLine::Finish(int status) const {
-  errno = 0;
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
-  const int reason = errno;
-  std::fprintf(stderr, "%s: standard output: cannot write%s%s\n", program_.c_str(), reason != 0 ? ": " : "",
-               reason != 0 ? std::strerror(reason) : "");
+  // A write that failed already (a C library may write a stream at once instead of
+  // holding it until the flush, as Wine's does) left its reason behind; otherwise the
+  // flush tells its own.
+  const bool failed_before = std::ferror(stdout) != 0;
+  if (!failed_before) files::ClearSystemError();
+  if (std::fflush(stdout) == 0 && !failed_before) return status;
+  const std::string reason = files::SystemErrorReason();
+  std::fprintf(stderr, "%s: standard output: cannot write%s%s\n", program_.c_str(),
+               reason.empty() ? "" : ": ", reason.c_str());
   return kExitFailure;
 }
 

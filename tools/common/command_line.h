@@ -33,10 +33,14 @@ class CommandLine {
   // operands whatever they look like.
   void AddOperands(CLI::App* command, std::vector<std::string>* operands);
 
-  // Parses the command line. True when a command is to run (command() names it); false
-  // when the command line has been dealt with, with the exit status in *status: help
-  // shown, or a bad command line reported.
-  bool Parse(int argc, const char* const* argv, int* status);
+  // Parses the command line's words, the program's name first (files::StartTool gives
+  // them). True when a command is to run (command() names it); false when the command line
+  // has been dealt with, with the exit status in *status: help shown, or a bad command
+  // line reported.
+  bool Parse(const std::vector<std::string>& words, int* status);
+  bool Parse(int argc, const char* const* argv, int* status) {
+    return Parse(std::vector<std::string>(argv, argv + argc), status);
+  }
   // The command given, or null before Parse.
   const CLI::App* command() const { return command_; }
   bool Is(const CLI::App* command) const { return command_ == command; }

@@ -14,6 +14,7 @@
 #include "tools/dat/directory_data.h"
 #include "tools/dat/installation_check.h"
 #include "tools/dat/windows1252.h"
+#include "tools/files/tool_process.h"
 #include "tools/files/whole_file.h"
 
 namespace {
@@ -180,6 +181,7 @@ int Check(const CommandLine& line, const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> words = gantrel::files::StartTool(argc, argv);
   CommandLine line("gantrel-dat", kUsage, kHelp);
   Options options;
   CLI::App* build = line.AddCommand("build");
@@ -203,7 +205,7 @@ int main(int argc, char** argv) {
   line.AddValue(check, "--missing-airports", &options.missing_airports, "a file");
 
   int status = kExitOk;
-  if (!line.Parse(argc, argv, &status)) return status;
+  if (!line.Parse(words, &status)) return status;
   if (line.Is(build)) status = Build(line, options);
   if (line.Is(dump)) status = Dump(line, options);
   if (line.Is(airline)) status = Airline(line, options);

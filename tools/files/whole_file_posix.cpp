@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "tools/files/reason_text.h"
+#include "tools/files/system_error.h"
 #include "tools/files/whole_file.h"
 
 namespace gantrel::files {
@@ -20,7 +22,40 @@ constexpr std::size_t kLinkTextStart = 256;
 constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kPermissionBits = 07777;
 
-std::string Reason(int number) { return std::strerror(number); }
+std::string Reason(int number) {
+  switch (number) {
+    case ENOENT:
+      return kReasonNotFound;
+    case EACCES:
+    case EPERM:
+      return kReasonPermissionDenied;
+    case ENOSPC:
+    case EDQUOT:
+      return kReasonNoSpace;
+    case EFBIG:
+      return kReasonTooLarge;
+    case EIO:
+      return kReasonInputOutput;
+    case ELOOP:
+      return kReasonLinkLoop;
+    case ENAMETOOLONG:
+      return kReasonNameTooLong;
+    case ENOTDIR:
+      return kReasonNotAFolder;
+    case EISDIR:
+      return kReasonIsAFolder;
+    case EROFS:
+      return kReasonReadOnly;
+    case EEXIST:
+      return kReasonExists;
+    case EPIPE:
+      return kReasonBrokenPipe;
+    case EBADF:
+      return kReasonBadHandle;
+    default:
+      return std::strerror(number);
+  }
+}
 
 bool Fail(std::string* error, const std::string& path, const std::string& problem) {
   *error = path + ": " + problem;
@@ -146,6 +181,10 @@ bool ReplaceSafely(const std::string& path, const std::string& target, const str
 }
 
 }  // namespace
+
+void ClearSystemError() { errno = 0; }
+
+std::string SystemErrorReason() { return errno != 0 ? Reason(errno) : std::string(); }
 
 bool ReadWholeFile(const std::string& path, std::string* contents, std::string* error) {
   const bool standard = path == kStandardStreamName;

@@ -1,15 +1,24 @@
-// Whole-file reads and outputs on Windows. Paths come in the program's code page, as the
-// command line gives them, and go to the wide calls, which take paths of any length.
+// Whole-file reads and outputs on Windows. Paths come in UTF-8, as every text of the
+// tools does (the command line's words are converted from the wide command line), and go
+// to the wide calls, so that a folder named in any language is found.
 //
 // An output that is a device ("CON", "NUL", "COM1", "\\.\pipe\NAME") is found by opening
 // what is there and asking its type, not by its name: which names are devices differs
 // between versions of Windows, and the handle's type does not.
+//
+// Everything called here is in the kernel32 of Windows XP; the one later call, for
+// following a symbolic link of Windows Vista, is looked up when it is needed.
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "tools/files/reason_text.h"
+#include "tools/files/system_error.h"
 #include "tools/files/whole_file.h"
+#include "tools/files/wide_text.h"
 
 namespace gantrel::files {
 namespace {
@@ -20,7 +29,8 @@ constexpr int kTemporaryNameAttempts = 100;
 constexpr DWORD kMessageSize = 512;
 constexpr DWORD kFinalPathSize = 32768;  // the longest path the wide calls take
 
-std::string Reason(DWORD code) {
+// The system's own words, for a code the tools have none for.
+std::string SystemReason(DWORD code) {
   char text[kMessageSize];
   DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
                                 text, sizeof text, nullptr);
@@ -34,17 +44,80 @@ std::string Reason(DWORD code) {
   return std::string(text, length);
 }
 
+std::string Reason(DWORD code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+      return kReasonNotFound;
+    case ERROR_ACCESS_DENIED:
+      return kReasonPermissionDenied;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return kReasonNoSpace;
+    case ERROR_FILE_TOO_LARGE:
+      return kReasonTooLarge;
+    case ERROR_IO_DEVICE:
+    case ERROR_NOT_READY:
+    case ERROR_CRC:
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT:
+    case ERROR_GEN_FAILURE:
+      return kReasonInputOutput;
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return kReasonLinkLoop;
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BUFFER_OVERFLOW:
+      return kReasonNameTooLong;
+    case ERROR_DIRECTORY:
+      return kReasonNotAFolder;
+    case ERROR_WRITE_PROTECT:
+      return kReasonReadOnly;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return kReasonExists;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+      return kReasonBrokenPipe;
+    case ERROR_INVALID_HANDLE:
+      return kReasonBadHandle;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return kReasonInUse;
+    case ERROR_INVALID_NAME:
+      return kReasonBadName;
+    default:
+      return SystemReason(code);
+  }
+}
+
+// The C library's errno in the same words as the system's codes.
+std::string ErrnoReason(int number) {
+  switch (number) {
+    case ENOENT:
+      return kReasonNotFound;
+    case EACCES:
+      return kReasonPermissionDenied;
+    case ENOSPC:
+      return kReasonNoSpace;
+    case EFBIG:
+      return kReasonTooLarge;
+    case EIO:
+      return kReasonInputOutput;
+    case EPIPE:
+      return kReasonBrokenPipe;
+    case EBADF:
+      return kReasonBadHandle;
+    default:
+      return std::strerror(number);
+  }
+}
+
 bool Fail(std::string* error, const std::string& path, const std::string& problem) {
   *error = path + ": " + problem;
   return false;
-}
-
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
 }
 
 // Writes all of bytes to handle; 0 or the error of the failure.
@@ -131,15 +204,33 @@ HANDLE OpenDevice(const std::wstring& path, DWORD* reason) {
   return INVALID_HANDLE_VALUE;
 }
 
-// The file a symbolic link (or another reparse point) leads to.
+using FinalPathNameCall = DWORD(WINAPI*)(HANDLE file, LPWSTR path, DWORD size, DWORD flags);
+
+// GetFinalPathNameByHandleW, which came with the symbolic links of Windows Vista, or null
+// on Windows XP. Imported by name, the tools would not start on Windows XP at all.
+FinalPathNameCall FinalPathNameByHandle() {
+  const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+  if (kernel == nullptr) return nullptr;
+  return reinterpret_cast<FinalPathNameCall>(
+      reinterpret_cast<void*>(GetProcAddress(kernel, "GetFinalPathNameByHandleW")));
+}
+
+// The file a symbolic link (or another reparse point) leads to. Windows XP has no links
+// to files, only junctions and mount points of folders, which are refused as folders: its
+// reparse points are their own targets.
 bool FollowLink(const std::string& path, const std::wstring& link, std::wstring* target, std::string* error) {
+  const FinalPathNameCall final_path_name = FinalPathNameByHandle();
+  if (final_path_name == nullptr) {
+    *target = link;
+    return true;
+  }
   const HANDLE handle = CreateFileW(link.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE)
     return Fail(error, path, "cannot follow its link: " + Reason(GetLastError()));
   std::wstring final_path(kFinalPathSize, L'\0');
-  const DWORD length = GetFinalPathNameByHandleW(handle, final_path.data(), kFinalPathSize,
-                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  const DWORD length =
+      final_path_name(handle, final_path.data(), kFinalPathSize, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
   const DWORD reason = GetLastError();
   CloseHandle(handle);
   if (length == 0 || length >= kFinalPathSize)
@@ -151,8 +242,9 @@ bool FollowLink(const std::string& path, const std::wstring& link, std::wstring*
 
 // A new file beside target, "TARGET.tmpN", opened for writing.
 HANDLE CreateTemporary(const std::wstring& target, std::wstring* name, DWORD* reason) {
+  // Two tools writing beside the same file at once start from different names.
   const unsigned long long start =
-      GetTickCount64() ^ (static_cast<unsigned long long>(GetCurrentProcessId()) << 32);
+      GetTickCount() ^ (static_cast<unsigned long long>(GetCurrentProcessId()) << 32);
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     wchar_t suffix[40];
     std::swprintf(suffix, sizeof suffix / sizeof suffix[0], L".tmp%llx",
@@ -167,16 +259,55 @@ HANDLE CreateTemporary(const std::wstring& target, std::wstring* name, DWORD* re
   return INVALID_HANDLE_VALUE;
 }
 
+// The full path of path: ReplaceFileW of Wine takes no other.
+std::wstring FullPath(const std::wstring& path) {
+  const DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return path;
+  std::wstring full(length, L'\0');
+  const DWORD written = GetFullPathNameW(path.c_str(), length, full.data(), nullptr);
+  if (written == 0 || written >= length) return path;
+  full.resize(written);
+  return full;
+}
+
+// 0 when the file at target may be replaced, or why not: a file another program holds
+// open without sharing its deletion (the simulator reading a traffic file) cannot be, and
+// is told as in use before a new file is written beside it for nothing.
+DWORD ReplaceRefusal(const std::wstring& target) {
+  const HANDLE handle =
+      CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return GetLastError();
+  CloseHandle(handle);
+  return 0;
+}
+
+// True when ReplaceFileW failed in a way that leaves a move to do: the old file gone and
+// the new one still beside it, or a file system that cannot replace.
+bool MoveAfterFailedReplace(DWORD reason) {
+  return reason == ERROR_UNABLE_TO_MOVE_REPLACEMENT || reason == ERROR_INVALID_FUNCTION ||
+         reason == ERROR_NOT_SUPPORTED;
+}
+
 // Writes a new file beside target, makes sure it is on the disk, and puts it in target's
-// place: ReplaceFileW keeps the replaced file's attributes and permissions; where it cannot
-// (or nothing stands there yet) the new file is moved over with MoveFileExW.
-bool ReplaceSafely(const std::string& path, const std::wstring& target, bool exists, const char* bytes,
-                   std::size_t size, std::string* error) {
+// place: over a file that stands there with ReplaceFileW, which keeps the old file's
+// attributes and permissions and refuses a read-only one as Windows refuses to delete it;
+// where nothing stands yet, by a move.
+bool ReplaceSafely(const std::string& path, const std::wstring& wide_path, const std::wstring& target_path,
+                   bool exists, const char* bytes, std::size_t size, std::string* error) {
+  const std::wstring target = FullPath(target_path);
+  if (exists) {
+    const DWORD refusal = ReplaceRefusal(target);
+    if (refusal != 0) return Fail(error, path, "cannot replace: " + Reason(refusal));
+  }
   std::wstring temporary;
   DWORD reason = 0;
   const HANDLE handle = CreateTemporary(target, &temporary, &reason);
-  if (handle == INVALID_HANDLE_VALUE)
-    return Fail(error, path, "cannot create a temporary file beside it: " + Reason(reason));
+  if (handle == INVALID_HANDLE_VALUE) {
+    const std::string beside =
+        target_path == wide_path ? "it" : Utf8FromWide(target_path.data(), target_path.size());
+    return Fail(error, path, "cannot create a temporary file beside " + beside + ": " + Reason(reason));
+  }
   DWORD failure = WriteAll(handle, bytes, size);
   if (failure == 0 && !FlushFileBuffers(handle)) failure = GetLastError();
   if (!CloseHandle(handle) && failure == 0) failure = GetLastError();
@@ -184,26 +315,44 @@ bool ReplaceSafely(const std::string& path, const std::wstring& target, bool exi
     DeleteFileW(temporary.c_str());
     return Fail(error, path, "cannot write: " + Reason(failure));
   }
-  if (exists && ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                             nullptr, nullptr)) {
-    return true;
+  if (exists) {
+    if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                     nullptr)) {
+      return true;
+    }
+    failure = GetLastError();
+    if (!MoveAfterFailedReplace(failure)) {
+      DeleteFileW(temporary.c_str());
+      return Fail(error, path, "cannot replace: " + Reason(failure));
+    }
   }
   if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    const DWORD move_reason = GetLastError();
+    failure = GetLastError();
     DeleteFileW(temporary.c_str());
-    return Fail(error, path, "cannot replace: " + Reason(move_reason));
+    return Fail(error, path, "cannot replace: " + Reason(failure));
   }
   return true;
 }
 
 }  // namespace
 
+void ClearSystemError() {
+  errno = 0;
+  SetLastError(0);
+}
+
+std::string SystemErrorReason() {
+  if (errno != 0) return ErrnoReason(errno);
+  const DWORD code = GetLastError();
+  return code != 0 ? Reason(code) : std::string();
+}
+
 bool ReadWholeFile(const std::string& path, std::string* contents, std::string* error) {
   const bool standard = path == kStandardStreamName;
   const std::string name = standard ? "standard input" : path;
   HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
   if (!standard) {
-    const std::wstring wide = Wide(path);
+    const std::wstring wide = WideFromUtf8(path);
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
       return Fail(error, name, "is a folder, not a file");
@@ -241,7 +390,7 @@ bool WriteWholeFile(const std::string& path, const void* bytes, std::size_t size
   const auto* data = static_cast<const char*>(bytes);
   if (path.empty()) return Fail(error, "\"\"", "is not a file name");
   if (path == kStandardStreamName) return WriteToStandardOutput(path, data, size, error);
-  const std::wstring wide = Wide(path);
+  const std::wstring wide = WideFromUtf8(path);
   if (IsStandardOutput(wide)) return WriteToStandardOutput(path, data, size, error);
 
   DWORD device_reason = 0;
@@ -257,8 +406,10 @@ bool WriteWholeFile(const std::string& path, const void* bytes, std::size_t size
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD reason = GetLastError();
-    if (reason != ERROR_FILE_NOT_FOUND) return Fail(error, path, "cannot look at it: " + Reason(reason));
-    return ReplaceSafely(path, wide, false, data, size, error);
+    // A folder on the way that is not there is told when the new file cannot be made.
+    if (reason != ERROR_FILE_NOT_FOUND && reason != ERROR_PATH_NOT_FOUND)
+      return Fail(error, path, "cannot look at it: " + Reason(reason));
+    return ReplaceSafely(path, wide, wide, false, data, size, error);
   }
   std::wstring target = wide;
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && !FollowLink(path, wide, &target, error))
@@ -267,7 +418,7 @@ bool WriteWholeFile(const std::string& path, const void* bytes, std::size_t size
   if (target_attributes != INVALID_FILE_ATTRIBUTES && (target_attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return Fail(error, path, "is a folder, not a file");
   }
-  return ReplaceSafely(path, target, target_attributes != INVALID_FILE_ATTRIBUTES, data, size, error);
+  return ReplaceSafely(path, wide, target, target_attributes != INVALID_FILE_ATTRIBUTES, data, size, error);
 }
 
 }  // namespace gantrel::files

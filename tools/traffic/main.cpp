@@ -13,6 +13,7 @@
 #include "schedule/schedule_reader.h"
 #include "tools/common/command_line.h"
 #include "tools/common/message_text.h"
+#include "tools/files/tool_process.h"
 #include "tools/files/whole_file.h"
 #include "tools/traffic/traffic_listing.h"
 #include "tools/traffic/traffic_plan.h"
@@ -174,6 +175,7 @@ int CompileCommand(const CommandLine& line, const Arguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> words = gantrel::files::StartTool(argc, argv);
   CommandLine line("gantrel-traffic", kUsage, kHelp);
   Arguments arguments;
   CLI::App* list = line.AddCommand("list");
@@ -192,7 +194,7 @@ int main(int argc, char** argv) {
   line.AddValue(compile, "-o,--output", &arguments.output, "a file");
 
   int status = kExitOk;
-  if (!line.Parse(argc, argv, &status)) return status;
+  if (!line.Parse(words, &status)) return status;
   if (line.Is(list)) status = List(line, arguments);
   if (line.Is(leg)) status = Leg(line, arguments);
   if (line.Is(write)) status = Write(line, arguments);

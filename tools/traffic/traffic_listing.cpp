@@ -45,11 +45,18 @@ std::string CodeText(const std::vector<std::uint8_t>& bytes, std::uint64_t at) {
 std::string TimeText(std::uint16_t word, std::uint16_t plan_period_code) {
   const std::uint16_t code = PeriodCodeOf(word);
   std::string text = FormatTimeWord(word);
-  if (code != plan_period_code) text += "(" + PeriodName(code) + ")";
+  // Appended piece by piece: GCC 12 for mingw takes "(" + name for an overlapping copy.
+  if (code != plan_period_code) {
+    text += '(';
+    text += PeriodName(code);
+    text += ')';
+  }
   std::uint16_t written = 0;
   std::string problem;
   if (!ParseTimeText(FormatTimeWord(word), code, &written, &problem) || written != word) {
-    text += " (stored " + FormatStoredTime(word) + ")";
+    text += " (stored ";
+    text += FormatStoredTime(word);
+    text += ')';
   }
   return text;
 }

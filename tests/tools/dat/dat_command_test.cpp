@@ -1,54 +1,32 @@
 // The gantrel-dat command as a user runs it: its output lines, its messages and exit
-// codes, and that a failed build leaves the old Gantrel.dat as it was.
+// codes, and that a failed build leaves the old Gantrel.dat as it was. Each test runs the
+// native program and, in its Wine run, gantrel-dat.exe (tests/support/tool_run.h).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/support/temp_folder.h"
+#include "tests/support/tool_run.h"
 #include "tools/dat/directory_data.h"
 
 namespace gantrel::dat {
 namespace {
 
-std::string ShellQuoted(const std::string& word) {
-  std::string quoted = "'";
-  for (const char c : word) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted.push_back(c);
-    }
-  }
-  return quoted + "'";
-}
-
-struct CommandResult {
-  int status;
-  std::string out;
-  std::string err;
-};
+using CommandResult = testing::ToolRun;
 
 class DatCommandTest : public ::testing::Test {
  protected:
   // Runs gantrel-dat with arguments inside the test's folder, so that paths in its
   // messages are the short names given.
   CommandResult Dat(const std::vector<std::string>& arguments) {
-    std::string command = "cd " + ShellQuoted(folder_.path()) + " && " + ShellQuoted(GANTREL_DAT_COMMAND);
-    for (const std::string& argument : arguments) command += " " + ShellQuoted(argument);
-    command += " >" + ShellQuoted(output_.File("out")) + " 2>" + ShellQuoted(output_.File("err"));
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testing::ReadFileBytes(output_.File("out")),
-            testing::ReadFileBytes(output_.File("err"))};
+    return tool_.Run(folder_.path(), arguments, output_.path());
   }
 
   void WriteDirectory(const DirectoryData& data) {
@@ -56,6 +34,15 @@ class DatCommandTest : public ::testing::Test {
     ASSERT_TRUE(WriteDirectoryFile(data, folder_.File("Gantrel.dat"), false, &error)) << error;
   }
 
+  // path as Windows names it: the drive Z: that Wine gives the whole file system, and
+  // backslashes.
+  static std::string WindowsPath(const std::string& path) {
+    std::string windows = "Z:" + path;
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    return windows;
+  }
+
+  const testing::ToolProgram tool_{GANTREL_DAT_COMMAND, GANTREL_WINDOWS_DAT_COMMAND};
   testing::TempFolder folder_;
   testing::TempFolder output_;
 };
@@ -70,6 +57,7 @@ constexpr char kAirlines[] =
     "code,atc_name,name\n"
     "BA,SPEEDBIRD,British Airways\n"
     "LH,Lufthansa,Lufthansa \u00C4\n"
+    "OS,\u00D6STERREICH,Austrian Airlines\n"
     "XY,LONGNAME,A name of more than thirty-two characters\n";
 
 TEST_F(DatCommandTest, ShowsWhatTheGaugeShowsOneLineEach) {
@@ -85,6 +73,7 @@ TEST_F(DatCommandTest, ShowsWhatTheGaugeShowsOneLineEach) {
       {{"airline", "Gantrel.dat", "SPEEDBIRD"}, "code=BA name=British Airways\n"},
       {{"airline", "Gantrel.dat", "speedbird"}, "code=BA name=British Airways\n"},
       {{"airline", "Gantrel.dat", "LUFTHANSA"}, "code=LH name=Lufthansa \u00C4\n"},
+      {{"airline", "Gantrel.dat", "\u00D6STERREICH"}, "code=OS name=Austrian Airlines\n"},
       {{"airline", "Gantrel.dat", "longname"}, "code=XY name=A name of more than thirty-two c\n"},
       {{"airline", "Gantrel.dat", "SHAMROCK"}, "code=-- name=\n"},
       {{"airport", "Gantrel.dat", "EGLL"},
@@ -326,18 +315,44 @@ TEST_F(DatCommandTest, WritesEveryOutputWithoutDestroyingWhatStandsThere) {
       return Dat(arguments);
     };
 
+    const std::vector<std::string> entries = testing::FileNamesIn(folder_.path());
     const CommandResult to_standard_output = run("-");
     EXPECT_EQ(to_standard_output.status, 0);
-    EXPECT_EQ(to_standard_output.out, expected);
+    EXPECT_EQ(to_standard_output.out_bytes, expected);
 
-    folder_.Write("target/file", "the old file");
-    symlink("target/file", folder_.File("link").c_str());
-    EXPECT_EQ(run("link").status, 0);
-    EXPECT_EQ(testing::ReadFileBytes(folder_.File("target/file")), expected);
-    EXPECT_TRUE(std::filesystem::is_symlink(folder_.File("link")));
-    EXPECT_EQ(testing::FileNamesIn(folder_.File("target")), std::vector<std::string>{"file"});
+    folder_.Write("file", "the old file");
+    EXPECT_EQ(run("file").status, 0);
+    EXPECT_EQ(testing::ReadFileBytes(folder_.File("file")), expected);
+    std::filesystem::remove(folder_.File("file"));
+    EXPECT_EQ(testing::FileNamesIn(folder_.path()), entries);
 
-    {
+    if (tool_.windows()) {
+      // Windows keeps the names of its devices in every folder: NUL takes the output, and
+      // no file of that name is made.
+      for (const char* device : {"NUL", "nul"}) {
+        SCOPED_TRACE(device);
+        const CommandResult to_device = run(device);
+        EXPECT_EQ(to_device.status, 0);
+        EXPECT_EQ(to_device.out + to_device.err, "");
+        EXPECT_EQ(testing::FileNamesIn(folder_.path()), entries);
+      }
+      // A read-only file is refused, as Windows refuses to delete one, and kept.
+      folder_.Write("read-only", "the old file");
+      chmod(folder_.File("read-only").c_str(), 0444);
+      const CommandResult to_read_only = run("read-only");
+      EXPECT_EQ(to_read_only.status, 1);
+      EXPECT_EQ(to_read_only.err, "gantrel-dat: read-only: cannot replace: Permission denied\n");
+      EXPECT_EQ(testing::ReadFileBytes(folder_.File("read-only")), "the old file");
+      std::filesystem::remove(folder_.File("read-only"));
+      EXPECT_EQ(testing::FileNamesIn(folder_.path()), entries);
+    } else {
+      folder_.Write("target/file", "the old file");
+      symlink("target/file", folder_.File("link").c_str());
+      EXPECT_EQ(run("link").status, 0);
+      EXPECT_EQ(testing::ReadFileBytes(folder_.File("target/file")), expected);
+      EXPECT_TRUE(std::filesystem::is_symlink(folder_.File("link")));
+      EXPECT_EQ(testing::FileNamesIn(folder_.File("target")), std::vector<std::string>{"file"});
+
       const HeldFifo fifo(folder_.File("fifo"));
       EXPECT_EQ(run("fifo").status, 0);
       EXPECT_EQ(fifo.Read(), expected);
@@ -347,12 +362,69 @@ TEST_F(DatCommandTest, WritesEveryOutputWithoutDestroyingWhatStandsThere) {
     folder_.Write("folder/inside", "kept");
     const CommandResult to_folder = run("folder");
     EXPECT_EQ(to_folder.status, 1);
-    EXPECT_EQ(to_folder.err.substr(0, to_folder.err.find('\n')),
-              "gantrel-dat: folder: is a folder, not a file");
+    EXPECT_EQ(to_folder.err, "gantrel-dat: folder: is a folder, not a file\n");
     EXPECT_EQ(testing::FileNamesIn(folder_.File("folder")), std::vector<std::string>{"inside"});
 
     for (const char* name : {"target", "link", "fifo", "folder"})
       std::filesystem::remove_all(folder_.File(name));
+    EXPECT_EQ(testing::FileNamesIn(folder_.path()), entries);
+  }
+}
+
+// Paths as a user gives them: into folders named in other languages, and on Windows with
+// backslashes, a drive letter and another case than the file's own, which Windows
+// ignores. The build writes the file there, the gauge's own loader and the dump read it
+// back, and a missing file is named as it was given.
+TEST_F(DatCommandTest, ReachesFilesByThePathsAUserGives) {
+  folder_.Write("airports.csv", kAirports);
+  folder_.Write("airlines.csv", kAirlines);
+  ASSERT_EQ(
+      Dat({"build", "--airports", "airports.csv", "--airlines", "airlines.csv", "-o", "Gantrel.dat"}).status,
+      0);
+  const std::string built = testing::ReadFileBytes(folder_.File("Gantrel.dat"));
+  const std::string dumped = Dat({"dump", "Gantrel.dat", "--airlines", "-"}).out_bytes;
+  ASSERT_FALSE(dumped.empty());
+  const std::string german = "Flugsimulator \u00DCbersicht";
+  // Greek, which the ANSI code page of a Western Windows lacks.
+  const std::string greek = "\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC";
+  struct Case {
+    std::string folder;  // the folder the file is in
+    std::string path;    // the path given
+    const char* old;     // the file there before, as "Gantrel.dat", or null
+  };
+  std::vector<Case> cases = {
+      {german, german + "/Gantrel.dat", nullptr},
+      {greek, folder_.path() + "/" + greek + "/Gantrel.dat", nullptr},
+  };
+  if (tool_.windows()) {
+    cases.push_back({german, german + "\\Gantrel.dat", nullptr});
+    cases.push_back({greek, WindowsPath(folder_.path() + "/" + greek + "/Gantrel.dat"), nullptr});
+    cases.push_back({"FS9", WindowsPath(folder_.path()) + "\\fs9\\GANTREL.DAT", "the old file"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::filesystem::create_directory(folder_.File(c.folder));
+    if (c.old != nullptr) folder_.Write(c.folder + "/Gantrel.dat", c.old);
+    const CommandResult build =
+        Dat({"build", "--airports", "airports.csv", "--airlines", "airlines.csv", "-o", c.path});
+    EXPECT_EQ(build.status, 0);
+    EXPECT_EQ(build.err, "");
+    const std::vector<std::string> names = testing::FileNamesIn(folder_.File(c.folder));
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(testing::ReadFileBytes(folder_.File(c.folder + "/" + names[0])), built);
+
+    const CommandResult airport = Dat({"airport", c.path, "EGLL"});
+    EXPECT_EQ(airport.status, 0);
+    EXPECT_EQ(airport.out,
+              "label=LHR London                  record=EGLL|LHR|London|London Heathrow|extra\n");
+    EXPECT_EQ(airport.err, "");
+    EXPECT_EQ(Dat({"airline", c.path, "SPEEDBIRD"}).out, "code=BA name=British Airways\n");
+    EXPECT_EQ(Dat({"dump", c.path, "--airlines", "-"}).out_bytes, dumped);
+
+    const CommandResult missing = Dat({"dump", c.path + ".old", "--airlines", "-"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "gantrel-dat: " + c.path + ".old: cannot open: No such file or directory\n");
+    std::filesystem::remove_all(folder_.File(c.folder));
   }
 }
 

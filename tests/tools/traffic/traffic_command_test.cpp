@@ -1,9 +1,10 @@
 // The gantrel-traffic command as a user runs it: its output, messages and exit status.
+// Each test runs the native program and, in its Wine run, gantrel-traffic.exe
+// (tests/support/tool_run.h).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/temp_folder.h"
+#include "tests/support/tool_run.h"
 #include "tools/traffic/traffic_plan.h"
 
 namespace gantrel::traffic {
@@ -38,29 +40,18 @@ const char* const kTwoLegsListing =
     "  leg 1: AAAA to BBBB, departs 06:00, arrives 09:00, flight 101, FL350\n"
     "  leg 2: BBBB to AAAA, departs 12:00, arrives 15:00, flight 102, FL310\n";
 
-struct CommandResult {
-  int status;
-  std::string out;
-  std::string err;
-};
+using CommandResult = testing::ToolRun;
 
 class TrafficCommandTest : public ::testing::Test {
  protected:
   // Runs gantrel-traffic with the arguments in the temporary folder.
   CommandResult Traffic(const std::vector<std::string>& arguments) {
-    std::string command = "cd '" + folder_.path() + "' && '" GANTREL_TRAFFIC_TOOL "'";
-    for (const std::string& argument : arguments) command += " '" + argument + "'";
-    command += " >'" + folder_.path() + "/.out' 2>'" + folder_.path() + "/.err'";
-    const int raw = std::system(command.c_str());
-    CommandResult run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1,
-                      testing::ReadFileBytes(folder_.path() + "/.out"),
-                      testing::ReadFileBytes(folder_.path() + "/.err")};
-    std::filesystem::remove(folder_.path() + "/.out");
-    std::filesystem::remove(folder_.path() + "/.err");
-    return run;
+    return tool_.Run(folder_.path(), arguments, output_.path());
   }
 
+  const testing::ToolProgram tool_{GANTREL_TRAFFIC_TOOL, GANTREL_WINDOWS_TRAFFIC_TOOL};
   testing::TempFolder folder_;
+  testing::TempFolder output_;
 };
 
 // The texts' times are stored just under their minutes (06:00 as 05:59:49.45, 5.99707
@@ -377,18 +368,44 @@ TEST_F(TrafficCommandTest, WritesEveryOutputWithoutDestroyingWhatStandsThere) {
       return Traffic(arguments);
     };
 
+    const std::vector<std::string> entries = testing::FileNamesIn(folder_.path());
     const CommandResult to_standard_output = run("-");
     EXPECT_EQ(to_standard_output.status, 0);
-    EXPECT_EQ(to_standard_output.out, expected);
+    EXPECT_EQ(to_standard_output.out_bytes, expected);
 
-    folder_.Write("target/traffic.bgl", "the old file");
-    symlink("target/traffic.bgl", folder_.File("link.bgl").c_str());
-    EXPECT_EQ(run("link.bgl").status, 0);
-    EXPECT_EQ(testing::ReadFileBytes(folder_.File("target/traffic.bgl")), expected);
-    EXPECT_TRUE(std::filesystem::is_symlink(folder_.File("link.bgl")));
-    EXPECT_EQ(testing::FileNamesIn(folder_.File("target")), std::vector<std::string>{"traffic.bgl"});
+    folder_.Write("traffic.bgl", "the old file");
+    EXPECT_EQ(run("traffic.bgl").status, 0);
+    EXPECT_EQ(testing::ReadFileBytes(folder_.File("traffic.bgl")), expected);
+    std::filesystem::remove(folder_.File("traffic.bgl"));
+    EXPECT_EQ(testing::FileNamesIn(folder_.path()), entries);
 
-    {
+    if (tool_.windows()) {
+      // Windows keeps the names of its devices in every folder: NUL takes the output, and
+      // no file of that name is made.
+      for (const char* device : {"NUL", "nul"}) {
+        SCOPED_TRACE(device);
+        const CommandResult to_device = run(device);
+        EXPECT_EQ(to_device.status, 0);
+        EXPECT_EQ(to_device.out + to_device.err, "");
+        EXPECT_EQ(testing::FileNamesIn(folder_.path()), entries);
+      }
+      // A read-only file is refused, as Windows refuses to delete one, and kept.
+      folder_.Write("read-only.bgl", "the old file");
+      chmod(folder_.File("read-only.bgl").c_str(), 0444);
+      const CommandResult to_read_only = run("read-only.bgl");
+      EXPECT_EQ(to_read_only.status, 1);
+      EXPECT_EQ(to_read_only.err, "gantrel-traffic: read-only.bgl: cannot replace: Permission denied\n");
+      EXPECT_EQ(testing::ReadFileBytes(folder_.File("read-only.bgl")), "the old file");
+      std::filesystem::remove(folder_.File("read-only.bgl"));
+      EXPECT_EQ(testing::FileNamesIn(folder_.path()), entries);
+    } else {
+      folder_.Write("target/traffic.bgl", "the old file");
+      symlink("target/traffic.bgl", folder_.File("link.bgl").c_str());
+      EXPECT_EQ(run("link.bgl").status, 0);
+      EXPECT_EQ(testing::ReadFileBytes(folder_.File("target/traffic.bgl")), expected);
+      EXPECT_TRUE(std::filesystem::is_symlink(folder_.File("link.bgl")));
+      EXPECT_EQ(testing::FileNamesIn(folder_.File("target")), std::vector<std::string>{"traffic.bgl"});
+
       const HeldFifo fifo(folder_.File("fifo"));
       EXPECT_EQ(run("fifo").status, 0);
       EXPECT_EQ(fifo.Read(), expected);
@@ -403,6 +420,62 @@ TEST_F(TrafficCommandTest, WritesEveryOutputWithoutDestroyingWhatStandsThere) {
 
     for (const char* name : {"target", "link.bgl", "fifo", "folder"})
       std::filesystem::remove_all(folder_.File(name));
+    EXPECT_EQ(testing::FileNamesIn(folder_.path()), entries);
+  }
+}
+
+// Paths as a user gives them: into folders named in other languages, and on Windows with
+// backslashes, a drive letter and another case than the file's own, which Windows
+// ignores. The compile writes the file there, the listing and the gauge's own reader read
+// it back, and a missing file is named as it was given.
+TEST_F(TrafficCommandTest, ReachesFilesByThePathsAUserGives) {
+  folder_.Write("Flightplans_Two.txt", kTwoLegs);
+  ASSERT_EQ(Traffic({"compile", "Flightplans_Two.txt", "-o", "expected.bgl"}).status, 0);
+  const std::string expected = testing::ReadFileBytes(folder_.File("expected.bgl"));
+  const std::string german = "Flugsimulator \u00DCbersicht";
+  // Greek, which the ANSI code page of a Western Windows lacks.
+  const std::string greek = "\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC";
+  // path as Windows names it: the drive Z: that Wine gives the whole file system.
+  auto windows_path = [](std::string path) {
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return "Z:" + path;
+  };
+  struct Case {
+    std::string folder;  // the folder the file is in
+    std::string path;    // the path given
+    const char* old;     // the file there before, as "traffic_Two.bgl", or null
+  };
+  std::vector<Case> cases = {
+      {german, german + "/traffic_Two.bgl", nullptr},
+      {greek, folder_.path() + "/" + greek + "/traffic_Two.bgl", nullptr},
+  };
+  if (tool_.windows()) {
+    cases.push_back({german, german + "\\traffic_Two.bgl", nullptr});
+    cases.push_back({greek, windows_path(folder_.path() + "/" + greek + "/traffic_Two.bgl"), nullptr});
+    cases.push_back({"Scenery", windows_path(folder_.path()) + "\\scenery\\TRAFFIC_TWO.BGL", "the old file"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::filesystem::create_directory(folder_.File(c.folder));
+    if (c.old != nullptr) folder_.Write(c.folder + "/traffic_Two.bgl", c.old);
+    const CommandResult compile = Traffic({"compile", "Flightplans_Two.txt", "-o", c.path});
+    EXPECT_EQ(compile.status, 0);
+    EXPECT_EQ(compile.err, "");
+    const std::vector<std::string> names = testing::FileNamesIn(folder_.File(c.folder));
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(testing::ReadFileBytes(folder_.File(c.folder + "/" + names[0])), expected);
+
+    EXPECT_EQ(Traffic({"list", c.path}).out, kTwoLegsListing);
+    const CommandResult leg = Traffic({"leg", c.path, "--index", "1", "--now", "34.5"});
+    EXPECT_EQ(leg.out,
+              "origin=AAAA destination=BBBB departure=53.9971 arrival=56.9971 flight=101 stage=2 cruise=310 "
+              "vfr=0\n");
+    EXPECT_EQ(leg.err, "");
+
+    const CommandResult missing = Traffic({"list", c.path + ".old"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "gantrel-traffic: " + c.path + ".old: cannot open: No such file or directory\n");
+    std::filesystem::remove_all(folder_.File(c.folder));
   }
 }
 
@@ -458,11 +531,9 @@ TEST_F(TrafficCommandTest, SaysWhenStandardOutputCannotBeWritten) {
   const std::string full = folder_.File("full");
   if (mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
     GTEST_SKIP() << "mknod: " << std::strerror(errno);
-  const std::string command =
-      "cd '" + folder_.path() + "' && '" GANTREL_TRAFFIC_TOOL "' list two.bgl >full 2>err";
-  const int raw = std::system(command.c_str());
-  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
-  EXPECT_EQ(testing::ReadFileBytes(folder_.File("err")),
+  const std::string command = tool_.Command(folder_.path(), {"list", "two.bgl"}) + " </dev/null >full 2>err";
+  EXPECT_EQ(testing::ExitStatus(std::system(command.c_str())), 1);
+  EXPECT_EQ(tool_.Text(testing::ReadFileBytes(folder_.File("err"))),
             "gantrel-traffic: standard output: cannot write: No space left on device\n");
 }
 
