@@ -104,7 +104,8 @@ bool PeFile::Load(const std::string& path, std::string* error) {
   const std::size_t section_table = optional + optional_size;
   for (std::uint16_t i = 0; i < section_count; ++i) {
     const std::size_t at = section_table + std::size_t{i} * 40;
-    sections_.push_back({U32(bytes_, at + 12), U32(bytes_, at + 8), U32(bytes_, at + 20), U32(bytes_, at + 16)});
+    sections_.push_back(
+        {U32(bytes_, at + 12), U32(bytes_, at + 8), U32(bytes_, at + 20), U32(bytes_, at + 16)});
   }
   auto directory_rva = [&](std::uint32_t index) -> std::uint32_t {
     return index < directory_count ? U32(bytes_, directories + index * 8) : 0;
@@ -139,7 +140,24 @@ bool PeFile::Load(const std::string& path, std::string* error) {
       const std::uint32_t name_rva = U32(bytes_, at + 12);
       if (name_rva == 0) break;
       std::size_t name = 0;
-      if (RvaToOffset(name_rva, &name)) import_dlls_.push_back(ReadString(name));
+      if (!RvaToOffset(name_rva, &name)) continue;
+      const std::string dll = ReadString(name);
+      import_dlls_.push_back(dll);
+      // The lookup table, or where a linker left none, the address table as the file holds it.
+      std::uint32_t thunks_rva = U32(bytes_, at);
+      if (thunks_rva == 0) thunks_rva = U32(bytes_, at + 16);
+      std::size_t thunk = 0;
+      if (!RvaToOffset(thunks_rva, &thunk)) continue;
+      for (; thunk + 4 <= bytes_.size(); thunk += 4) {
+        const std::uint32_t entry = U32(bytes_, thunk);
+        if (entry == 0) break;
+        std::size_t hint_name = 0;
+        if ((entry & 0x80000000u) != 0) {
+          imports_.push_back({dll, "#" + std::to_string(entry & 0xFFFFu)});
+        } else if (RvaToOffset(entry, &hint_name)) {
+          imports_.push_back({dll, ReadString(hint_name + 2)});
+        }
+      }
     }
   }
 
@@ -172,9 +190,10 @@ bool PeFile::ReadResources(std::uint32_t rva, std::string* error) {
         std::size_t data = 0;
         const std::uint32_t size = U32(bytes_, entry + 4);
         if (!RvaToOffset(U32(bytes_, entry), &data) || data + size > bytes_.size()) return;
-        resources_.push_back({type, id, language,
-                              std::vector<std::uint8_t>(bytes_.begin() + static_cast<std::ptrdiff_t>(data),
-                                                        bytes_.begin() + static_cast<std::ptrdiff_t>(data + size))});
+        resources_.push_back(
+            {type, id, language,
+             std::vector<std::uint8_t>(bytes_.begin() + static_cast<std::ptrdiff_t>(data),
+                                       bytes_.begin() + static_cast<std::ptrdiff_t>(data + size))});
       });
     });
   });
@@ -233,7 +252,8 @@ std::optional<PeVersionInfo> PeFile::ParseVersion(const std::vector<std::uint8_t
       std::size_t value_at = 0;
       Utf16At(data, var + 6, &value_at);
       value_at = Align4(value_at);
-      for (std::size_t i = 0; i + 4 <= value_length; i += 4) info.translations.push_back(U32(data, value_at + i));
+      for (std::size_t i = 0; i + 4 <= value_length; i += 4)
+        info.translations.push_back(U32(data, value_at + i));
     }
     at = Align4(child_end);
   }

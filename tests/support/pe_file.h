@@ -1,6 +1,6 @@
 // A reader for the parts of a 32-bit PE file that the checks of Gantrel.gau look at:
-// the machine type, the export and import names, and the resource directory (bitmaps
-// and the version resource).
+// the machine type, the export names, the imported DLLs and functions, and the resource
+// directory (bitmaps and the version resource).
 #pragma once
 
 #include <cstdint>
@@ -20,7 +20,7 @@ struct PeResource {
 
 struct PeVersionInfo {
   std::uint32_t signature;
-  std::uint64_t file_version;     // high word first: 2.1.0.0 = 0x0002000100000000
+  std::uint64_t file_version;  // high word first: 2.1.0.0 = 0x0002000100000000
   std::uint64_t product_version;
   std::uint32_t flags_mask;
   std::uint32_t flags;
@@ -30,6 +30,12 @@ struct PeVersionInfo {
   std::string translation_block;  // "040904B0"
   std::map<std::string, std::string> strings;
   std::vector<std::uint32_t> translations;  // language | code page << 16
+};
+
+// A function a PE file imports by name (or "#N" by ordinal N) from a DLL.
+struct PeImport {
+  std::string dll;
+  std::string function;
 };
 
 class PeFile {
@@ -42,6 +48,7 @@ class PeFile {
   std::uint16_t optional_magic() const { return optional_magic_; }
   const std::vector<std::string>& export_names() const { return export_names_; }
   const std::vector<std::string>& import_dlls() const { return import_dlls_; }
+  const std::vector<PeImport>& imports() const { return imports_; }
   const std::vector<PeResource>& resources() const { return resources_; }
   std::optional<PeResource> FindResource(std::uint32_t type, std::uint32_t id) const;
 
@@ -66,6 +73,7 @@ class PeFile {
   std::uint16_t optional_magic_ = 0;
   std::vector<std::string> export_names_;
   std::vector<std::string> import_dlls_;
+  std::vector<PeImport> imports_;
   std::vector<PeResource> resources_;
 };
 

@@ -46,7 +46,24 @@ std::string AnsiPath(const std::string& utf8) {
 
 PlatformFile* OpenByToolPath(const char* path) { return g_module_open_file(AnsiPath(path).c_str()); }
 
+// The 32-bit tick count that every Windows has, carried on past its wrap every 49.7 days.
+ULONGLONG WINAPI TickCount64() {
+  static DWORD last = 0;
+  static ULONGLONG wraps = 0;
+  const DWORD now = GetTickCount();
+  if (now < last) wraps += ULONGLONG{1} << 32;
+  last = now;
+  return wraps + now;
+}
+
 }  // namespace
+
+// The threads library of mingw's C++ runtime (winpthreads), which the C++ library brings
+// into every tool, measures its waits with GetTickCount64, a call the kernel32 of Windows
+// XP lacks: imported from there, the tools would not start on Windows XP at all. The
+// import is answered here instead. The tools wait on no clock, so the count only has to
+// go on.
+extern "C" ULONGLONG(WINAPI* const kTickCount64Import)() __asm__("__imp__GetTickCount64@0") = TickCount64;
 
 std::vector<std::string> StartTool(int argc, char** argv) {
   if (g_module_open_file == nullptr) {
