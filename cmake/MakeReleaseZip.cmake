@@ -9,8 +9,8 @@ string(REPLACE "|" ";" stripped "${STRIPPED}")
 set(members)
 foreach(file IN LISTS files)
   if(NOT EXISTS "${file}")
-    message(FATAL_ERROR "release: ${file} is missing (Gantrel.gau comes from the windows preset: "
-                        "cmake --build --preset windows, or ./run test)")
+    message(FATAL_ERROR "release: ${file} is missing (Gantrel.gau and the tools' .exe files come from "
+                        "the windows preset: cmake --build --preset windows, or ./run test)")
   endif()
   get_filename_component(name "${file}" NAME)
   list(APPEND members "${NAME}/${name}")
