@@ -1,7 +1,8 @@
 # The release: dist/Gantrel-<version>.zip with what a user installs (Gantrel.gau and the
 # tools gantrel-dat.exe and gantrel-traffic.exe from the windows preset's build,
-# Gantrel.dat from this build), the install guide with its picture of the panel, and the
-# directory data's licence notice, the two texts as plain text for Notepad
+# Gantrel.dat from this build, and the two CSV files it is built from, for a user's own
+# build), the install guide with its picture of the panel, and the directory data's
+# licence notice, the two texts as plain text for Notepad
 # (tools/release/plain_text.h). The target `release` is built by `./run test` after the
 # windows and native builds; it is not part of the default build, which may run without
 # a Windows build beside it.
@@ -19,6 +20,8 @@ set(GANTREL_RELEASE_FILES
   ${CMAKE_BINARY_DIR}/data/Gantrel.dat
   ${GANTREL_WINDOWS_BUILD_DIR}/tools/gantrel-dat.exe
   ${GANTREL_WINDOWS_BUILD_DIR}/tools/gantrel-traffic.exe
+  ${PROJECT_SOURCE_DIR}/data/airports.csv
+  ${PROJECT_SOURCE_DIR}/data/airlines.csv
   ${GANTREL_RELEASE_TEXTS}/INSTALL.txt
   ${PROJECT_SOURCE_DIR}/docs/panel.png
   ${GANTREL_RELEASE_TEXTS}/NOTICE.txt)
