@@ -4,8 +4,8 @@
 // (folder_listing_posix.cpp, folder_listing_win32.cpp); finding and walking are the same
 // on both (folder_walk.cpp).
 //
-// Paths are the program's own texts, as the command line gives them: bytes on Linux, the
-// program's code page on Windows. Every problem comes as "PATH: problem".
+// Paths are the program's own texts, as the command line gives them: bytes on Linux,
+// UTF-8 on Windows (tool_process.h). Every problem comes as "PATH: problem".
 #pragma once
 
 #include <cstdint>

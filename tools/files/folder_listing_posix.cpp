@@ -9,11 +9,12 @@
 #include <string>
 
 #include "tools/files/folder_listing.h"
+#include "tools/files/system_error.h"
 
 namespace gantrel::files {
 namespace {
 
-std::string Reason(int number) { return std::strerror(number); }
+std::string Reason(int number) { return ReasonFor(static_cast<unsigned long>(number)); }
 
 EntryKind KindOf(const struct stat& status) {
   if (S_ISREG(status.st_mode)) return EntryKind::kFile;

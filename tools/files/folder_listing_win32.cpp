@@ -1,48 +1,26 @@
-// Folder listings and identities on Windows. Paths come in the program's code page and
-// go to the wide calls, as the whole-file reads take them; names come back the same way.
+// Folder listings and identities on Windows. Paths come in UTF-8 and go to the wide
+// calls, as the whole-file reads take them; names come back the same way.
 #include <windows.h>
 
 #include <string>
 
 #include "tools/files/folder_listing.h"
+#include "tools/files/system_error.h"
+#include "tools/files/wide_text.h"
 
 namespace gantrel::files {
 namespace {
 
-constexpr DWORD kMessageSize = 512;
+std::string Reason(DWORD code) { return ReasonFor(code); }
 
-std::string Reason(DWORD code) {
-  char text[kMessageSize];
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                                text, sizeof text, nullptr);
-  // The system's texts end in a full stop and a line end, which a message after a colon
-  // does without.
-  while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == ' ' ||
-                        text[length - 1] == '.')) {
-    --length;
-  }
-  if (length == 0) return "error " + std::to_string(code);
-  return std::string(text, length);
-}
+std::wstring Wide(const std::string& text) { return WideFromUtf8(text); }
 
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
-
-// The name in the program's code page; false when the code page cannot hold it, so that
-// no path is built that would open something else.
+// The name in UTF-8; false for a name that is not Unicode text (a half of a pair of
+// UTF-16 units alone), which no path built from it would open.
 bool Narrow(const wchar_t* wide, std::string* text) {
-  const int length = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return false;
-  std::string narrow(static_cast<std::size_t>(length), '\0');
-  BOOL lost = FALSE;
-  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, -1, narrow.data(), length, nullptr, &lost);
-  if (lost) return false;
-  narrow.resize(static_cast<std::size_t>(length - 1));
+  const std::size_t length = wcslen(wide);
+  std::string narrow = Utf8FromWide(wide, length);
+  if (WideFromUtf8(narrow) != std::wstring(wide, length)) return false;
   *text = std::move(narrow);
   return true;
 }
@@ -78,7 +56,7 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>* entries,
     if (wide_name == L"." || wide_name == L"..") continue;
     FolderEntry entry;
     if (!Narrow(found.cFileName, &entry.name)) {
-      problems->push_back(folder + ": an entry whose name the program's code page cannot hold is left out");
+      problems->push_back(folder + ": an entry whose name is not Unicode text is left out");
       continue;
     }
     // A folder link or junction is a folder; a file link is opened as the file it leads to.

@@ -6,6 +6,10 @@
 
 namespace gantrel::files {
 
+// The tools' words for an error code of this system: an errno on POSIX, a code of
+// GetLastError on Windows.
+std::string ReasonFor(unsigned long code);
+
 // Forgets any earlier failure, so that SystemErrorReason tells the next one.
 void ClearSystemError();
 

@@ -182,6 +182,8 @@ bool ReplaceSafely(const std::string& path, const std::string& target, const str
 
 }  // namespace
 
+std::string ReasonFor(unsigned long code) { return Reason(static_cast<int>(code)); }
+
 void ClearSystemError() { errno = 0; }
 
 std::string SystemErrorReason() { return errno != 0 ? Reason(errno) : std::string(); }

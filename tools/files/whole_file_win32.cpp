@@ -336,6 +336,8 @@ bool ReplaceSafely(const std::string& path, const std::wstring& wide_path, const
 
 }  // namespace
 
+std::string ReasonFor(unsigned long code) { return Reason(code); }
+
 void ClearSystemError() {
   errno = 0;
   SetLastError(0);

@@ -1,41 +1,40 @@
 // gantrel-dat check over a small simulator folder made here: liveries spelled as users'
 // files spell them, traffic files in the default and an add-on scenery folder, callsigns
 // and airports the directory knows and does not know, files it cannot read; then the
-// user's way on from its CSV files to a directory that knows everything.
+// user's way on from its CSV files to a directory that knows everything. Each test runs
+// the native program and, in its Wine run, gantrel-dat.exe (tests/support/tool_run.h),
+// whose messages name the paths it finds with the backslashes of Windows.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/support/temp_folder.h"
+#include "tests/support/tool_run.h"
 #include "tools/dat/directory_data.h"
 #include "tools/traffic/traffic_plan.h"
 
 namespace gantrel::dat {
 namespace {
 
-std::string ShellQuoted(const std::string& word) {
-  std::string quoted = "'";
-  for (const char c : word) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted.push_back(c);
-    }
-  }
-  return quoted + "'";
+using CommandResult = testing::ToolRun;
+
+const testing::ToolProgram& Tool() {
+  static const testing::ToolProgram tool{GANTREL_DAT_COMMAND, GANTREL_WINDOWS_DAT_COMMAND};
+  return tool;
 }
 
-struct CommandResult {
-  int status;
-  std::string out;
-  std::string err;
-};
+// The path the tool names for relative, a path below the folder given as root: the
+// parts joined by the system's separator, after the root as it was given.
+std::string Found(const std::string& root, std::string relative) {
+  const char separator = Tool().windows() ? '\\' : '/';
+  std::replace(relative.begin(), relative.end(), '/', separator);
+  return root.back() == '/' ? root + relative : root + separator + relative;
+}
 
 // The names of the simulator's folders and of the directory file, as one installation
 // spells them.
@@ -107,17 +106,12 @@ traffic::AircraftPlan Flying(const std::vector<std::string>& airports) {
 class CheckCommandTest : public ::testing::Test {
  protected:
   CommandResult Dat(const std::vector<std::string>& arguments) {
-    std::string command = "cd " + ShellQuoted(folder_.path()) + " && " + ShellQuoted(GANTREL_DAT_COMMAND);
-    for (const std::string& argument : arguments) command += " " + ShellQuoted(argument);
-    command += " >" + ShellQuoted(output_.File("out")) + " 2>" + ShellQuoted(output_.File("err"));
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testing::ReadFileBytes(output_.File("out")),
-            testing::ReadFileBytes(output_.File("err"))};
+    return Tool().Run(folder_.path(), arguments, output_.path());
   }
 
-  // The simulator folder "sim", its folders spelled so.
-  void MakeSimulator(const Spelling& s) {
-    const std::string sim = "sim/";
+  // The simulator folder "sim" (or folder), its folders spelled so.
+  void MakeSimulator(const Spelling& s, const std::string& folder = "sim") {
+    const std::string sim = folder + "/";
     folder_.Write(sim + s.aircraft + "/B737_BA/aircraft.cfg", kBoeingCfg);
     folder_.Write(sim + s.aircraft + "/A320/Aircraft.CFG", kAirbusCfg);
     folder_.Write(sim + s.aircraft + "/C172/aircraft.cfg", kCessnaCfg);
@@ -162,9 +156,9 @@ class CheckCommandTest : public ::testing::Test {
   testing::TempFolder output_;
 };
 
-// What the check says about the simulator folder of MakeSimulator.
-std::string ExpectedSummary(const Spelling& s) {
-  return "directory: sim/" + s.gauges + "/" + s.dat +
+// What the check says about the simulator folder of MakeSimulator, given as root.
+std::string ExpectedSummary(const Spelling& s, const std::string& root) {
+  return "directory: " + Found(root, s.gauges + "/" + s.dat) +
          ", 2 airlines, 3 airports\n"
          "liveries:  8 in 3 aircraft.cfg files (1 without atc_airline), 5 callsigns, 2 known to Gantrel.dat\n"
          "traffic:   3 traffic files, 4 aircraft, 9 legs to 6 airports, 3 known to Gantrel.dat\n"
@@ -180,24 +174,24 @@ std::string ExpectedSummary(const Spelling& s) {
          "  1  LOWW\n";
 }
 
-std::string ExpectedProblems(const Spelling& s) {
-  const std::string aircraft = "gantrel-dat: sim/" + s.aircraft;
-  const std::string scenery = "gantrel-dat: sim/" + s.scenery + "/World/scenery/";
-  const std::string addon = "gantrel-dat: sim/" + s.addon_scenery + "/MyTraffic/Scenery/";
-  return aircraft + "/Broken/aircraft.cfg: cannot read: Input/output error\n" +  //
-         aircraft + "/C172/aircraft.cfg:5: the line \"this line is broken\" has no \"=\"\n" + scenery +
-         "traffic_garbled.bgl: 2 of 2 aircraft skipped; index 1: leg 2 flies to \"E\\x01GL\", which is not "
-         "an airport code\n" +
-         addon +
-         "Traffic_MyAI.BGL: 1 of 3 aircraft skipped; index 3: the flight plan at 0x00010000 lies past the "
-         "end of "
-         "the file\n" +
-         addon +
-         "traffic_notes.bgl: is not a traffic file: its aircraft table at 0x61616161 lies past its end (300 "
-         "bytes)\n" +
-         addon +
-         "traffic_readme.bgl: is not a traffic file: the file holds 17 bytes, fewer than the 232 of its "
-         "header\n";
+std::string ExpectedProblems(const Spelling& s, const std::string& root) {
+  auto aircraft = [&](const std::string& file) { return "gantrel-dat: " + Found(root, s.aircraft + file); };
+  auto scenery = [&](const std::string& file) {
+    return "gantrel-dat: " + Found(root, s.scenery + "/World/scenery/" + file);
+  };
+  auto addon = [&](const std::string& file) {
+    return "gantrel-dat: " + Found(root, s.addon_scenery + "/MyTraffic/Scenery/" + file);
+  };
+  return aircraft("/Broken/aircraft.cfg") + ": cannot read: Input/output error\n" +
+         aircraft("/C172/aircraft.cfg") + ":5: the line \"this line is broken\" has no \"=\"\n" +
+         scenery("traffic_garbled.bgl") +
+         ": 2 of 2 aircraft skipped; index 1: leg 2 flies to \"E\\x01GL\", which is not an airport code\n" +
+         addon("Traffic_MyAI.BGL") +
+         ": 1 of 3 aircraft skipped; index 3: the flight plan at 0x00010000 lies past the end of the file\n" +
+         addon("traffic_notes.bgl") +
+         ": is not a traffic file: its aircraft table at 0x61616161 lies past its end (300 bytes)\n" +
+         addon("traffic_readme.bgl") +
+         ": is not a traffic file: the file holds 17 bytes, fewer than the 232 of its header\n";
 }
 
 constexpr char kMissingAirlines[] =
@@ -220,13 +214,24 @@ TEST_F(CheckCommandTest, ListsWhatTheInstallationsTrafficNeedsMostUsedFirst) {
       const CommandResult run = Dat({"check", sim, "--missing-airlines", "airlines-missing.csv",
                                      "--missing-airports", "airports-missing.csv"});
       EXPECT_EQ(run.status, 1);
-      EXPECT_EQ(run.out, ExpectedSummary(spelling));
-      EXPECT_EQ(run.err, ExpectedProblems(spelling));
+      EXPECT_EQ(run.out, ExpectedSummary(spelling, sim));
+      EXPECT_EQ(run.err, ExpectedProblems(spelling, sim));
       EXPECT_EQ(testing::ReadFileBytes(folder_.File("airlines-missing.csv")), kMissingAirlines);
       EXPECT_EQ(testing::ReadFileBytes(folder_.File("airports-missing.csv")), kMissingAirports);
     }
     std::filesystem::remove_all(folder_.File("sim"));
   }
+}
+
+// A simulator installed in a folder named in another language, one the ANSI code page of
+// a Western Windows lacks: its files are found, read and named all the same.
+TEST_F(CheckCommandTest, ChecksAnInstallationInAFolderNamedInAnyLanguage) {
+  const std::string sim = "\u03A0\u03C4\u03AE\u03C3\u03B7 Flugsimulator \u00DCbersicht";
+  MakeSimulator(kAsInstalled, sim);
+  const CommandResult run = Dat({"check", sim});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, ExpectedSummary(kAsInstalled, sim));
+  EXPECT_EQ(run.err, ExpectedProblems(kAsInstalled, sim));
 }
 
 // The way the guide tells: build refuses the lists as check writes them, naming each
@@ -274,13 +279,14 @@ TEST_F(CheckCommandTest, ItsListsFilledInGiveADirectoryThatKnowsEverything) {
   const CommandResult run =
       Dat({"check", "sim", "--missing-airlines", "my-airlines.csv", "--missing-airports", "my-airports.csv"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(
-      run.out,
-      "directory: sim/Gauges/Gantrel.dat, 5 airlines, 6 airports\n"
-      "liveries:  8 in 3 aircraft.cfg files (1 without atc_airline), 5 callsigns, 5 known to Gantrel.dat\n"
-      "traffic:   3 traffic files, 4 aircraft, 9 legs to 6 airports, 6 known to Gantrel.dat\n"
-      "Gantrel.dat knows every callsign and every airport found.\n");
-  EXPECT_EQ(run.err, ExpectedProblems(kAsInstalled));
+  EXPECT_EQ(run.out,
+            "directory: " + Found("sim", "Gauges/Gantrel.dat") +
+                ", 5 airlines, 6 airports\n"
+                "liveries:  8 in 3 aircraft.cfg files (1 without atc_airline), 5 callsigns, 5 known to "
+                "Gantrel.dat\n"
+                "traffic:   3 traffic files, 4 aircraft, 9 legs to 6 airports, 6 known to Gantrel.dat\n"
+                "Gantrel.dat knows every callsign and every airport found.\n");
+  EXPECT_EQ(run.err, ExpectedProblems(kAsInstalled, "sim"));
   EXPECT_EQ(testing::ReadFileBytes(folder_.File("my-airlines.csv")), "code,atc_name,name\n");
   EXPECT_EQ(testing::ReadFileBytes(folder_.File("my-airports.csv")),
             "icao,iata,city,name,extra,latitude,longitude,elevation_ft\n");
@@ -307,17 +313,23 @@ TEST_F(CheckCommandTest, RefusesWhatItCannotCheck) {
       // What Windows makes of "sim\" --dat other.dat, typed at a command prompt.
       {{"check", "sim\" --dat other.dat"},
        1,
-       "gantrel-dat: sim\" --dat other.dat: cannot open: No such file or directory\n"
-       "gantrel-dat: a backslash just before a closing quote keeps the quote in the folder's name: leave the "
-       "last backslash out\n"},
+       // A quote is no letter of a file's name on Windows, a letter like any on Linux.
+       "gantrel-dat: sim\" --dat other.dat: cannot open: " +
+           std::string(Tool().windows() ? "Not a name Windows allows for a file"
+                                        : "No such file or directory") +
+           "\n"
+           "gantrel-dat: a backslash just before a closing quote keeps the quote in the folder's name: leave "
+           "the "
+           "last backslash out\n"},
       {{"check", "empty"},
        1,
        "gantrel-dat: empty: is not a simulator folder: it has no Aircraft, Scenery or Addon Scenery "
        "folder\n"},
       {{"check", "nodat"},
        1,
-       "gantrel-dat: nodat/Gauges/Gantrel.dat: cannot open: No such file or directory\n"
-       "gantrel-dat: copy Gantrel.dat into the simulator's Gauges folder, or name it with --dat\n"},
+       "gantrel-dat: " + Found("nodat", "Gauges/Gantrel.dat") +
+           ": cannot open: No such file or directory\n"
+           "gantrel-dat: copy Gantrel.dat into the simulator's Gauges folder, or name it with --dat\n"},
       {{"check", "sim", "--dat", "other.dat"},
        1,
        "gantrel-dat: other.dat: is not a directory file: 0 bytes, too short for its two counts\n"
