@@ -41,8 +41,8 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>* entries,
     return false;
   }
   WIN32_FIND_DATAW found;
-  const HANDLE search = FindFirstFileExW(Wide(JoinPath(folder, "*")).c_str(), FindExInfoBasic, &found,
-                                         FindExSearchNameMatch, nullptr, 0);
+  // FindFirstFileW rather than FindFirstFileExW's basic listing, which Windows XP lacks.
+  const HANDLE search = FindFirstFileW(Wide(JoinPath(folder, "*")).c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) {
     const DWORD reason = GetLastError();
     // An empty drive root has no entries at all, not even "." and "..".
