@@ -128,6 +128,10 @@ class CheckCommandTest : public ::testing::Test {
     traffic::TrafficPlan garbled;
     garbled.aircraft = {Flying({"EGLL", "E\x01GL"}), Flying({"EGLL", ""})};
     WriteTraffic(garbled, {}, sim + s.scenery + "/World/scenery/traffic_garbled.bgl");
+    // Links that lead back up the tree and from one scenery folder into the other: each
+    // folder is read once, so the walk ends and no traffic file counts twice.
+    symlink("../..", folder_.File(sim + s.scenery + "/World/scenery/up").c_str());
+    symlink(("../" + s.scenery).c_str(), folder_.File(sim + s.addon_scenery + "/Default").c_str());
 
     traffic::TrafficPlan addon_traffic;
     addon_traffic.aircraft = {Flying({"eddt", "EDDF"}), Flying({"KJFK", "LOWW", "EDDT"}), Flying({"KLAX"})};
