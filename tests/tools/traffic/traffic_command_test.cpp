@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/output_paths.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tool_run.h"
 #include "tools/traffic/traffic_plan.h"
@@ -329,28 +330,6 @@ TEST_F(TrafficCommandTest, PrintsTheUsageAndTheHelpOnStandardOutputForHelp) {
   }
 }
 
-// A FIFO's reading end is held open by the test, so that the command's write neither
-// waits for a reader nor leaves a reader waiting when it does not reach the FIFO.
-class HeldFifo {
- public:
-  explicit HeldFifo(const std::string& path) : path_(path) {
-    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
-    reader_ = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-  }
-  ~HeldFifo() { close(reader_); }
-  std::string Read() const {
-    std::string bytes;
-    char chunk[4096];
-    ssize_t got = 0;
-    while ((got = read(reader_, chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<std::size_t>(got));
-    return bytes;
-  }
-
- private:
-  std::string path_;
-  int reader_ = -1;
-};
-
 TEST_F(TrafficCommandTest, WritesEveryOutputWithoutDestroyingWhatStandsThere) {
   folder_.Write("Flightplans_Two.txt", kTwoLegs);
   ASSERT_EQ(Traffic({"compile", "Flightplans_Two.txt", "-o", "expected.bgl"}).status, 0);
@@ -368,59 +347,7 @@ TEST_F(TrafficCommandTest, WritesEveryOutputWithoutDestroyingWhatStandsThere) {
       return Traffic(arguments);
     };
 
-    const std::vector<std::string> entries = testing::FileNamesIn(folder_.path());
-    const CommandResult to_standard_output = run("-");
-    EXPECT_EQ(to_standard_output.status, 0);
-    EXPECT_EQ(to_standard_output.out_bytes, expected);
-
-    folder_.Write("traffic.bgl", "the old file");
-    EXPECT_EQ(run("traffic.bgl").status, 0);
-    EXPECT_EQ(testing::ReadFileBytes(folder_.File("traffic.bgl")), expected);
-    std::filesystem::remove(folder_.File("traffic.bgl"));
-    EXPECT_EQ(testing::FileNamesIn(folder_.path()), entries);
-
-    if (tool_.windows()) {
-      // Windows keeps the names of its devices in every folder: NUL takes the output, and
-      // no file of that name is made.
-      for (const char* device : {"NUL", "nul"}) {
-        SCOPED_TRACE(device);
-        const CommandResult to_device = run(device);
-        EXPECT_EQ(to_device.status, 0);
-        EXPECT_EQ(to_device.out + to_device.err, "");
-        EXPECT_EQ(testing::FileNamesIn(folder_.path()), entries);
-      }
-      // A read-only file is refused, as Windows refuses to delete one, and kept.
-      folder_.Write("read-only.bgl", "the old file");
-      chmod(folder_.File("read-only.bgl").c_str(), 0444);
-      const CommandResult to_read_only = run("read-only.bgl");
-      EXPECT_EQ(to_read_only.status, 1);
-      EXPECT_EQ(to_read_only.err, "gantrel-traffic: read-only.bgl: cannot replace: Permission denied\n");
-      EXPECT_EQ(testing::ReadFileBytes(folder_.File("read-only.bgl")), "the old file");
-      std::filesystem::remove(folder_.File("read-only.bgl"));
-      EXPECT_EQ(testing::FileNamesIn(folder_.path()), entries);
-    } else {
-      folder_.Write("target/traffic.bgl", "the old file");
-      symlink("target/traffic.bgl", folder_.File("link.bgl").c_str());
-      EXPECT_EQ(run("link.bgl").status, 0);
-      EXPECT_EQ(testing::ReadFileBytes(folder_.File("target/traffic.bgl")), expected);
-      EXPECT_TRUE(std::filesystem::is_symlink(folder_.File("link.bgl")));
-      EXPECT_EQ(testing::FileNamesIn(folder_.File("target")), std::vector<std::string>{"traffic.bgl"});
-
-      const HeldFifo fifo(folder_.File("fifo"));
-      EXPECT_EQ(run("fifo").status, 0);
-      EXPECT_EQ(fifo.Read(), expected);
-      EXPECT_EQ(std::filesystem::status(folder_.File("fifo")).type(), std::filesystem::file_type::fifo);
-    }
-
-    folder_.Write("folder/inside", "kept");
-    const CommandResult to_folder = run("folder");
-    EXPECT_EQ(to_folder.status, 1);
-    EXPECT_EQ(to_folder.err, "gantrel-traffic: folder: is a folder, not a file\n");
-    EXPECT_EQ(testing::FileNamesIn(folder_.File("folder")), std::vector<std::string>{"inside"});
-
-    for (const char* name : {"target", "link.bgl", "fifo", "folder"})
-      std::filesystem::remove_all(folder_.File(name));
-    EXPECT_EQ(testing::FileNamesIn(folder_.path()), entries);
+    testing::ExpectEveryOutputKeepsWhatStands("gantrel-traffic", tool_.windows(), folder_, expected, run);
   }
 }
 
