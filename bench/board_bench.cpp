@@ -29,7 +29,7 @@ struct ModeCase {
   BoardMode mode;
   // Every aircraft in range is listed: all of them high in the air for the en-route
   // board, all of them dark at the stand for the parked one. The worst case of a
-  // refresh: 500 rows built, and for the parked board 500 second reads.
+  // refresh: 500 rows built.
   bool every_aircraft;
 };
 constexpr ModeCase kModes[] = {
@@ -77,24 +77,19 @@ void RefreshModule(benchmark::State& state, const char* name, const ModeCase* c)
 }
 
 // The file work of a refresh at the least: each schedule read it makes (one for each
-// aircraft in range, as every traffic read of this world succeeds, and a second for
-// each one a parked board lists) through its file, opened once.
-FileWork RefreshFileWork(World& world, BoardMode mode) {
+// aircraft in range, as every traffic read of this world succeeds; the leg a parked
+// board shows comes from the records of the same read) through its file, opened once.
+FileWork RefreshFileWork(World& world) {
   FileWork work;
-  for (std::uint32_t slot = 0; slot < world.traffic().count(); ++slot) {
-    const testing::FixedAircraft& aircraft = world.traffic().at(slot);
-    work.AddScheduleRead(aircraft);
-    const bool dark =
-        aircraft.numbers[VariableEngCombustion] == 0.0 && aircraft.numbers[VariableLightNav] == 0.0;
-    if (mode == ModeParked && dark) work.AddScheduleRead(aircraft);
-  }
+  for (std::uint32_t slot = 0; slot < world.traffic().count(); ++slot)
+    work.AddScheduleRead(world.traffic().at(slot));
   return work;
 }
 
 void RefreshFloor(benchmark::State& state, const char* name, const ModeCase* c) {
   World& world = TheWorld();
   CaseTraffic traffic(world, *c);
-  const FileWork work = RefreshFileWork(world, c->mode);
+  const FileWork work = RefreshFileWork(world);
   CheckSameFileWork("refresh", world.RecordFileWork([] { Refresh(); }), work);
   MeasureLoop(state, name, [&] { benchmark::DoNotOptimize(ReplayFileWork(work)); });
   state.counters["opens"] = static_cast<double>(work.paths.size());
@@ -131,7 +126,7 @@ std::size_t ReadListTraffic() {
 
 void AirportListFloor(benchmark::State& state, const char* name) {
   World& world = TheWorld();
-  const FileWork work = RefreshFileWork(world, ModeDepartures);
+  const FileWork work = RefreshFileWork(world);
   CheckSameFileWork("airport list", world.RecordFileWork([] { BuildAirportList(); }), work);
   MeasureLoop(state, name, [&] {
     benchmark::DoNotOptimize(ReadListTraffic());

@@ -2,7 +2,8 @@
 // served from memory through the platform's file calls, which check that the reader
 // reads only a file it holds open and closes every file it opens; the result must keep
 // every field within its range, and reading through a table of open files must give
-// the same legs as reading alone, from a single open.
+// the same legs as reading alone, from a single open, and the same leg without the
+// step back as a read without it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -73,22 +74,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const ScheduleLeg other =
       ReadScheduleLeg(kPath, arguments.now, arguments.traffic_index, 0, other_step_back);
+  const ScheduleLeg unstepped =
+      ReadScheduleLeg(kPath, arguments.now, arguments.traffic_index, arguments.flight_number, 0.0f);
+  const ScheduleLeg other_unstepped = ReadScheduleLeg(kPath, arguments.now, arguments.traffic_index, 0, 0.0f);
 
   // Read through a table of open files, as a refresh reads, the same file gives the same
-  // legs, bit for bit, from one open that lasts until the table goes.
+  // legs, bit for bit, from one open that lasts until the table goes; the leg without
+  // the step back that a read gives beside its own is the one a read without it gives.
   g_file.opens = 0;
   {
     ScheduleFiles files;
+    ScheduleLeg without_step_back[3];
     const ScheduleLeg shared[] = {
         ReadScheduleLeg(&files, kPath, arguments.now, arguments.traffic_index, arguments.flight_number,
-                        step_back),
-        ReadScheduleLeg(&files, kPath, arguments.now, arguments.traffic_index, 0, other_step_back),
+                        step_back, &without_step_back[0]),
+        ReadScheduleLeg(&files, kPath, arguments.now, arguments.traffic_index, 0, other_step_back,
+                        &without_step_back[1]),
         ReadScheduleLeg(&files, kPath, arguments.now, arguments.traffic_index, arguments.flight_number,
-                        step_back),
+                        step_back, &without_step_back[2]),
     };
     if (std::memcmp(&shared[0], &leg, sizeof leg) != 0 ||
         std::memcmp(&shared[1], &other, sizeof other) != 0 ||
-        std::memcmp(&shared[2], &leg, sizeof leg) != 0) {
+        std::memcmp(&shared[2], &leg, sizeof leg) != 0 ||
+        std::memcmp(&without_step_back[0], &unstepped, sizeof unstepped) != 0 ||
+        std::memcmp(&without_step_back[1], &other_unstepped, sizeof other_unstepped) != 0 ||
+        std::memcmp(&without_step_back[2], &unstepped, sizeof unstepped) != 0) {
       std::abort();
     }
   }

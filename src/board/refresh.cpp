@@ -67,12 +67,17 @@ void Refresh() {
     const std::int32_t flight_number = RequestedFlightNumber(engine, flight_number_text);
     // A running engine counts as a lit aircraft, whatever its navigation light says.
     if (engine != 0.0) navlight = 1.0;
-    ScheduleLeg leg = ReadScheduleLeg(&files, path, now, traffic_index, flight_number, kStepBack);
+    ScheduleLeg without_step_back;
+    ScheduleLeg leg =
+        ReadScheduleLeg(&files, path, now, traffic_index, flight_number, kStepBack, &without_step_back);
     if (!Listed(g_board_state.mode, leg, engine, height_m, navlight, now)) continue;
     if (g_board_state.mode == ModeParked) {
       // A parked aircraft is shown with the leg its schedule gives for now, without the
-      // step back to the leg it last flew that the first read may have taken.
-      leg = ReadScheduleLeg(&files, path, now, traffic_index, 0, kNoStepBack);
+      // step back to the leg it last flew that the first read may have taken, and with
+      // no flight number. Its engine is off, so the first read was asked for none
+      // either, and the records it read give that leg as a second read of them would.
+      leg = flight_number == 0 ? without_step_back
+                               : ReadScheduleLeg(&files, path, now, traffic_index, 0, kNoStepBack);
     }
     AddFlightRow(leg, id, offset, now);
   }

@@ -230,9 +230,11 @@ bool StepBackRequested(float step_back) {
 }
 
 // The leg search and the filling of the result, on an open file. false when any item
-// of steps before the step back cannot be read.
+// of steps before the step back cannot be read. *unstepped gets the result as it
+// stands before the step back, which is the whole result of a read without it.
 bool ReadLegFromFile(PlatformFile* file, ScheduleFileHeader* header, WeekTime now, std::int32_t traffic_index,
-                     std::int32_t flight_number, float step_back, ScheduleLeg* result) {
+                     std::int32_t flight_number, float step_back, ScheduleLeg* result,
+                     ScheduleLeg* unstepped) {
   FlightPlan plan;
   if (!FindFlightPlan(file, header, traffic_index, &plan)) return false;
   const std::uint32_t n = plan.leg_count;
@@ -290,6 +292,7 @@ bool ReadLegFromFile(PlatformFile* file, ScheduleFileHeader* header, WeekTime no
   result->cruise_level = leg.flight_word & kCruiseLevelMask;
   result->is_vfr = (plan.flags & kIfrFlag) != 0 ? 0u : 1u;
   result->leg_stage = LegStageNone;
+  *unstepped = *result;
 
   if (flight_number != 0 || !StepBackRequested(step_back)) return true;
 
@@ -325,18 +328,20 @@ ScheduleLeg ReadScheduleLeg(const char* path, WeekTime now, std::int32_t traffic
 }
 
 ScheduleLeg ReadScheduleLeg(ScheduleFiles* files, const char* path, WeekTime now, std::int32_t traffic_index,
-                            std::int32_t flight_number, float step_back) {
-  if (!path) return DefaultScheduleLeg();
-  ScheduleFile* shared = files ? UseScheduleFile(files, path) : nullptr;
-  ScheduleFileHeader own_header = {ScheduleHeaderState::Unread, 0, 0};
-  PlatformFile* file = shared ? shared->handle : PlatformOpenFile(path);
-  if (!file) return DefaultScheduleLeg();
+                            std::int32_t flight_number, float step_back, ScheduleLeg* without_step_back) {
+  ScheduleLeg unstepped = DefaultScheduleLeg();
   ScheduleLeg leg = DefaultScheduleLeg();
-  if (!ReadLegFromFile(file, shared ? &shared->header : &own_header, now, traffic_index, flight_number,
-                       step_back, &leg)) {
-    leg = DefaultScheduleLeg();
+  ScheduleFile* shared = files && path ? UseScheduleFile(files, path) : nullptr;
+  PlatformFile* file = shared ? shared->handle : path ? PlatformOpenFile(path) : nullptr;
+  if (file) {
+    ScheduleFileHeader own_header = {ScheduleHeaderState::Unread, 0, 0};
+    if (!ReadLegFromFile(file, shared ? &shared->header : &own_header, now, traffic_index, flight_number,
+                         step_back, &leg, &unstepped)) {
+      leg = unstepped = DefaultScheduleLeg();
+    }
+    if (!shared) PlatformCloseFile(file);
   }
-  if (!shared) PlatformCloseFile(file);
+  if (without_step_back) *without_step_back = unstepped;
   return leg;
 }
 

@@ -44,8 +44,11 @@ ScheduleLeg ReadScheduleLeg(const char* path, WeekTime now, std::int32_t traffic
 // only the first time the table meets it (a file that would not open then gives the
 // default leg for every aircraft in it), and its header area is read only once. A
 // file the table has no slot for is opened and closed by the call as above. Null
-// `files` reads as above.
+// `files` reads as above. When `without_step_back` is not null it receives the leg
+// that the same call with step_back off gives: the step back comes last, so the
+// records read serve both and a caller that needs both reads once.
 ScheduleLeg ReadScheduleLeg(ScheduleFiles* files, const char* path, WeekTime now, std::int32_t traffic_index,
-                            std::int32_t flight_number, float step_back);
+                            std::int32_t flight_number, float step_back,
+                            ScheduleLeg* without_step_back = nullptr);
 
 }  // namespace gantrel

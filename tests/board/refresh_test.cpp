@@ -1,5 +1,5 @@
 // The refresh: which aircraft in range each mode lists, the order of the reads, the
-// parked board's second schedule read, the page clamp and the sorted rows.
+// leg the parked board shows, the page clamp and the sorted rows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,6 +27,11 @@ PlatformFile* CountingOpen(const char* windows_path) {
   ++g_opens;
   return kPlatformDefaultCalls.open_file(windows_path);
 }
+std::size_t g_reads = 0;
+std::size_t CountingRead(PlatformFile* file, std::uint64_t offset, void* out, std::size_t size) {
+  ++g_reads;
+  return kPlatformDefaultCalls.read_file(file, offset, out, size);
+}
 
 class RefreshTest : public BoardTest {
  protected:
@@ -38,7 +43,9 @@ class RefreshTest : public BoardTest {
                      ShuttlePlan("EDDF", "EGLL")};
     UseTraffic(plan);
     g_opens = 0;
+    g_reads = 0;
     g_platform_calls.open_file = CountingOpen;
+    g_platform_calls.read_file = CountingRead;
   }
   void TearDown() override {
     g_platform_calls = kPlatformDefaultCalls;
@@ -126,7 +133,7 @@ TEST_F(RefreshTest, ReadsEachAircraftInOrderAndDropsItAtTheFirstFailedRead) {
   }
 }
 
-TEST_F(RefreshTest, TheParkedBoardShowsTheLegReadAgainWithoutTheStepBack) {
+TEST_F(RefreshTest, TheParkedBoardShowsTheLegWithoutTheStepBack) {
   SetMondayClock(10, 30);
   // Lit, the first read steps back to the leg last flown: from AAAA, tomorrow's times.
   AddAircraft(1, kIfrShuttle, 0.0, 0.0, 1.0);
@@ -137,25 +144,27 @@ TEST_F(RefreshTest, TheParkedBoardShowsTheLegReadAgainWithoutTheStepBack) {
                                      "|06:01 Tu|09:01 Tu|54.00|57.00|--  101|--|101|1|0|310|" +
                                      std::string(32, ' ') + "|"});
   EXPECT_EQ(g_opens, 1u);
+  const std::size_t departure_reads = g_reads;
 
-  // Dark, the parked board reads the leg again and shows the one the schedule gives now,
-  // through the file opened for the first read.
+  // Dark, the parked board shows the leg the schedule gives now, without the step back,
+  // taken from the records its one read of the schedule found.
   AddAircraft(1, kIfrShuttle, 0.0, 0.0, 0.0);
   g_board_state.mode = ModeParked;
   g_opens = 0;
+  g_reads = 0;
   Refresh();
   EXPECT_EQ(DescribeRows(),
             std::vector<std::string>{Padded("BBB Bravo", 27) + "|" + Padded("AAA Alpha", 27) +
                                      "|12:01   |15:01   |36.00|39.00|--  102|--|102|1|0|310|" +
                                      std::string(32, ' ') + "|"});
   EXPECT_EQ(g_opens, 1u);
+  EXPECT_EQ(g_reads, departure_reads);
 }
 
 // Eight dark aircraft in three traffic files, in turn, and one whose file is missing:
-// a refresh in every mode (the parked board's second reads included) and a build of
-// the airport list each open every file once, try the missing one once, and close
-// them all before they return. The next refresh opens them again and reads what they
-// hold by then.
+// a refresh in every mode and a build of the airport list each open every file once,
+// try the missing one once, and close them all before they return. The next refresh opens them again and
+// reads what they hold by then.
 TEST_F(RefreshTest, OpensEachTrafficFileOnceARefreshAndAfreshAtTheNext) {
   SetMondayClock(11, 50);
   auto write = [this](const char* name, std::vector<traffic::AircraftPlan> aircraft) {
@@ -190,7 +199,7 @@ TEST_F(RefreshTest, OpensEachTrafficFileOnceARefreshAndAfreshAtTheNext) {
     EXPECT_EQ(g_opens, 4u);
     EXPECT_EQ(standin::OpenFileCount(), open_before);
   }
-  ASSERT_EQ(g_board.row_count, 9u);  // every aircraft parked, each read twice
+  ASSERT_EQ(g_board.row_count, 9u);  // every aircraft parked
   g_opens = 0;
   BuildAirportList();
   EXPECT_EQ(g_board.airport_count, 7);

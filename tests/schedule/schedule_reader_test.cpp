@@ -392,6 +392,88 @@ TEST_F(ScheduleReaderTest, ClosesTheFileOnEveryPathAndGivesUpOnAnyShortRead) {
   EXPECT_EQ(recorder.closes(), 0u);
 }
 
+// Beside its own leg a read hands out the leg that the same read with the step back
+// off gives, from the records it read for its own: for every time and flight number,
+// alone or through a table of files, with no read more than its own, and the default
+// leg for both when it cannot read as far as the step back.
+TEST_F(ScheduleReaderTest, GivesTheLegWithoutTheStepBackFromItsOwnReads) {
+  // A weekly plan of 120 legs, one every 64 units (1 h 19 min), each 32 units long:
+  // more than the reader takes in its first block of legs, so that late on Saturday
+  // the step back to legs 119 and 120 needs a read of its own.
+  std::vector<LegPlan> legs;
+  for (std::uint16_t k = 0; k < 120; ++k) {
+    legs.push_back(MakeLeg("W" + std::to_string(k + 1), Units(kWeekly, static_cast<std::uint16_t>(64 * k)),
+                           Units(kWeekly, static_cast<std::uint16_t>(64 * k + 32)), 500u + k, 200));
+  }
+  TrafficPlan weekly;
+  weekly.aircraft.push_back(Aircraft(legs));
+  const struct {
+    const char* name;
+    std::string path;
+    float first_now;
+    float last_now;
+  } files[] = {
+      {"two daily legs", WriteNamed("traffic_daily", TwoLegDailyPlan()), 24.0f, 48.0f},
+      {"120 weekly legs", WriteNamed("traffic_weekly", weekly), 0.0f, 168.0f},
+      {"a file too short for its header area", WriteNamed("traffic_short", TwoLegDailyPlan(), FileSize(0xE6)),
+       24.0f, 25.0f},
+      {"a missing file", "C:\\FS9\\Scenery\\World\\traffic_missing.bgl", 24.0f, 25.0f},
+  };
+  testing::FileCallRecorder recorder;
+  for (const auto& f : files) {
+    ScheduleFiles table;
+    for (float now = f.first_now; now < f.last_now; now += 0.35f) {
+      for (const std::int32_t flight : {0, 101, 102, 510, 999}) {
+        for (const float step_back : {1.0f, 0.0f}) {
+          SCOPED_TRACE(std::string(f.name) + " at " + std::to_string(now) + ", flight " +
+                       std::to_string(flight) + ", step back " + std::to_string(step_back));
+          const std::string without_alone = Describe(ReadScheduleLeg(f.path.c_str(), now, 1, flight, 0.0f));
+          recorder.Reset();
+          const std::string alone = Describe(ReadScheduleLeg(f.path.c_str(), now, 1, flight, step_back));
+          const std::size_t reads_alone = recorder.reads();
+          for (ScheduleFiles* through : {static_cast<ScheduleFiles*>(nullptr), &table}) {
+            ScheduleLeg without = {};
+            recorder.Reset();
+            EXPECT_EQ(Describe(ReadScheduleLeg(through, f.path.c_str(), now, 1, flight, step_back, &without)),
+                      alone);
+            EXPECT_EQ(Describe(without), without_alone);
+            if (!through) {
+              EXPECT_EQ(recorder.reads(), reads_alone);
+            }
+          }
+        }
+      }
+    }
+  }
+
+  // Monday 10:30 the two daily legs are read in three reads, the step back among them;
+  // on Saturday 23:36 the weekly plan takes the header area, the entry, the first 96
+  // legs, leg 120, and the legs from 116 on for the step back.
+  const struct {
+    const char* name;
+    std::string path;
+    float now;
+    std::size_t reads;
+  } short_reads[] = {
+      {"two daily legs", files[0].path, 34.5f, 3},
+      {"120 weekly legs", files[1].path, 167.6f, 5},
+  };
+  for (const auto& c : short_reads) {
+    const std::string without_alone = Describe(ReadScheduleLeg(c.path.c_str(), c.now, 1, 0, 0.0f));
+    recorder.Reset();
+    ReadScheduleLeg(c.path.c_str(), c.now, 1, 0, 1.0f);
+    ASSERT_EQ(recorder.reads(), c.reads) << c.name;
+    for (std::size_t fail = 1; fail <= c.reads; ++fail) {
+      SCOPED_TRACE(std::string(c.name) + ": read " + std::to_string(fail) + " comes up short");
+      recorder.Reset();
+      recorder.FailRead(fail, 100000);
+      ScheduleLeg without = {};
+      const std::string got = Describe(ReadScheduleLeg(nullptr, c.path.c_str(), c.now, 1, 0, 1.0f, &without));
+      EXPECT_EQ(Describe(without), got == kDefaultLine ? kDefaultLine : without_alone);
+    }
+  }
+}
+
 TEST_F(ScheduleReaderTest, ReadsAtMostNPlusNineItemsForAnyLegCount) {
   testing::FileCallRecorder recorder;
   for (std::uint32_t n : {1u, 2u, 7u, 40u}) {
