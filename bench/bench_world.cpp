@@ -14,6 +14,7 @@
 #include "host/offset_link.h"
 #include "platform/platform.h"
 #include "platform/standin_os.h"
+#include "schedule/schedule_files.h"
 #include "tools/dat/directory_data.h"
 #include "tools/traffic/traffic_plan.h"
 
@@ -32,7 +33,6 @@ constexpr std::uint64_t kCountOffset = traffic::kAircraftCountOffset;
 constexpr std::uint64_t kTableOffset = traffic::kAircraftTableOffset;
 constexpr std::uint64_t kHeaderAreaEnd = traffic::kHeaderAreaSize;
 constexpr std::uint64_t kEntryPlanOffset = 4;
-constexpr std::size_t kReplayBufferSize = 4096;
 
 std::string Letters(std::mt19937& random, std::size_t length) {
   std::string text;
@@ -327,8 +327,20 @@ void FileWork::AddScheduleRead(const testing::FixedAircraft& aircraft) {
   const std::uint32_t plan = word(entry);
   const std::uint32_t length = word(plan);
   PlatformCloseFile(file);
-  if (first_use) reads.push_back({index, kCountOffset, kHeaderAreaEnd - kCountOffset});
-  reads.push_back({index, entry, 4});
+
+  if (first_use) {
+    uses_.emplace_back();
+    reads.push_back({index, kCountOffset, kHeaderAreaEnd - kCountOffset});
+  }
+  FileUse& use = uses_[index];
+  // A table of M entries is read in 8 x M bytes and keeps 4 x M of the room.
+  const std::uint64_t room_words = kScheduleTableSpaceBytes / 4 - table_words_kept_;
+  if (++use.uses == 2 && std::uint64_t{count} * 2 <= room_words && count > 0) {
+    use.whole_table = true;
+    table_words_kept_ += count;
+    reads.push_back({index, table + traffic::kTableEntrySize, std::size_t{count} * traffic::kTableEntrySize});
+  }
+  if (!use.whole_table) reads.push_back({index, entry, 4});
   reads.push_back({index, plan, length});
 }
 
@@ -339,6 +351,16 @@ void CheckSameFileWork(const char* name, const FileWork& module, const FileWork&
     Fail(std::string(name) + ": the module makes " + std::to_string(module.reads.size()) +
          " reads, the floor " + std::to_string(floor.reads.size()));
   }
+  for (std::size_t i = 0; i < module.reads.size(); ++i) {
+    const FileRead& m = module.reads[i];
+    const FileRead& f = floor.reads[i];
+    if (m.file != f.file || m.offset != f.offset || (m.size < f.size)) {
+      Fail(std::string(name) + ": read " + std::to_string(i + 1) + " of the module (file " +
+           std::to_string(m.file) + ", " + std::to_string(m.size) + " bytes at " + std::to_string(m.offset) +
+           ") is not the floor's (file " + std::to_string(f.file) + ", " + std::to_string(f.size) +
+           " bytes at " + std::to_string(f.offset) + ")");
+    }
+  }
 }
 
 std::size_t ReplayFileWork(const FileWork& work) {
@@ -346,7 +368,8 @@ std::size_t ReplayFileWork(const FileWork& work) {
   PlatformFile* files[kMostFiles] = {};
   const std::size_t count = work.paths.size() < kMostFiles ? work.paths.size() : kMostFiles;
   for (std::size_t i = 0; i < count; ++i) files[i] = PlatformOpenFile(work.paths[i].c_str());
-  unsigned char buffer[kReplayBufferSize];
+  // As large as the room for tables, the largest read the module makes.
+  static unsigned char buffer[kScheduleTableSpaceBytes];
   std::size_t bytes = 0;
   for (const FileRead& read : work.reads) {
     if (read.file >= count || !files[read.file]) continue;

@@ -40,9 +40,19 @@ struct FileWork {
 
   // Adds what one schedule read must read at the least: the aircraft's file, opened at
   // its first use in the operation and its header area with the aircraft count and the
-  // table offset (0xD4 to 0xE8) read then, and for every read the aircraft's table
-  // entry and its flight plan record, header and legs.
+  // table offset (0xD4 to 0xE8) read then; the aircraft's table entry the first time
+  // the file is used, the whole aircraft table the second time if it fits in what is
+  // left of the room for tables, and entry by entry after that if it did not; and for
+  // every read the aircraft's flight plan record, header and legs.
   void AddScheduleRead(const testing::FixedAircraft& aircraft);
+
+ private:
+  struct FileUse {
+    std::uint32_t uses = 0;
+    bool whole_table = false;
+  };
+  std::vector<FileUse> uses_;
+  std::uint64_t table_words_kept_ = 0;
 };
 
 class World {
@@ -93,8 +103,8 @@ class World {
 std::size_t ReplayFileWork(const FileWork& work);
 
 // Exits with a message when the floor does not open the same files in the same order as
-// the module did, or makes another number of reads, which would make the comparison
-// meaningless.
+// the module did, or does not read the same places of them in the same order, which
+// would make the comparison meaningless.
 void CheckSameFileWork(const char* name, const FileWork& module, const FileWork& floor);
 
 }  // namespace gantrel::bench

@@ -19,15 +19,27 @@ namespace gantrel {
 constexpr std::size_t kScheduleFileSlots = 32;
 // The longest path a slot holds, its terminator included; a longer path gets no slot.
 constexpr std::size_t kScheduleFilePathSize = 260;
+// Room for the aircraft tables that the table of files reads whole (static storage):
+// a table of M aircraft is read in one go of 8 x M bytes and keeps 4 x M of them, the
+// flight plan offsets. 16 384 aircraft in all, more than the files of a busy airport
+// hold together; a table that no longer fits is read entry by entry.
+constexpr std::size_t kScheduleTableSpaceBytes = 65536;
 
 enum class ScheduleHeaderState : std::uint8_t { Unread, Read, Unreadable };
 
 // The two words of a file's header area that lead to every aircraft in it, read once
-// for all the aircraft of the file.
+// for all the aircraft of the file, and what is known of its aircraft table. Each
+// aircraft needs one entry of the table. Under Wine a read costs as much whether it
+// takes 4 bytes or 20 000, and natively a table read whole costs two reads of one
+// entry, so a file that a second aircraft needs has its whole table read then, and
+// every later aircraft of the file finds its entry without a read.
 struct ScheduleFileHeader {
   ScheduleHeaderState state;
   std::uint32_t aircraft_count;
   std::uint32_t table_offset;
+  std::uint32_t entry_reads;          // entries read one at a time
+  bool table_tried;                   // the table was to be read whole once
+  const std::uint32_t* plan_offsets;  // the table read whole, first entry first; else null
 };
 
 struct ScheduleFile {
@@ -40,22 +52,33 @@ struct ScheduleFile {
 };
 
 struct ScheduleFiles;
-// Closes every file of the table and empties it.
+// Closes every file of the table and empties it, its tables read whole included.
 void CloseScheduleFiles(ScheduleFiles* files);
 
 struct ScheduleFiles {
-  ScheduleFiles() = default;
-  ~ScheduleFiles() { CloseScheduleFiles(this); }
+  // Takes the room for tables read whole, unless another table of files holds it: a
+  // refresh and a build of the airport list never run at once, so one room serves, and
+  // a table of files without it reads every entry on its own.
+  ScheduleFiles();
+  ~ScheduleFiles();
   ScheduleFiles(const ScheduleFiles&) = delete;
   ScheduleFiles& operator=(const ScheduleFiles&) = delete;
 
   ScheduleFile slots[kScheduleFileSlots];  // the first `used` are in use
   std::size_t used = 0;
+  std::uint32_t* table_space = nullptr;  // kScheduleTableSpaceBytes, or null
+  std::size_t table_space_used = 0;      // words kept by tables read whole
 };
 
 // The slot of the file at `path`, which is opened when the table first meets it. Null
 // when the path is too long for a slot or every slot holds another file: the caller
 // then opens the file for itself.
 ScheduleFile* UseScheduleFile(ScheduleFiles* files, const char* path);
+
+// Room for reading a table of `entries` aircraft whole (8 bytes each) at the end of
+// what the table of files keeps; null when it does not fit or there is no room at all.
+// KeepTableSpace then keeps the first `entries` words of it.
+std::uint32_t* TableSpaceFor(ScheduleFiles* files, std::uint64_t entries);
+void KeepTableSpace(ScheduleFiles* files, std::uint64_t entries);
 
 }  // namespace gantrel

@@ -144,23 +144,60 @@ bool ReadHeader(PlatformFile* file, ScheduleFileHeader* header) {
   return header->state == ScheduleHeaderState::Read;
 }
 
+// The whole aircraft table of the file, its flight plan offsets kept in the room of
+// the table of files, first entry first; null, and nothing kept, when it does not fit
+// there or the file does not hold all of it, and its entries are read one by one.
+const std::uint32_t* ReadWholeTable(PlatformFile* file, ScheduleFiles* files,
+                                    const ScheduleFileHeader& header) {
+  const std::uint64_t entries = header.aircraft_count;
+  std::uint32_t* space = TableSpaceFor(files, entries);
+  if (!space || entries == 0) return nullptr;
+  auto* bytes = reinterpret_cast<unsigned char*>(space);
+  const std::size_t size = static_cast<std::size_t>(entries * kTableEntrySize);
+  if (!ReadItem(file, std::uint64_t{header.table_offset} + kTableEntrySize, bytes, size)) return nullptr;
+  // Each offset moves forward over bytes already taken: word i lies before entry i's
+  // offset, which lies at byte 8 x i + 4.
+  for (std::size_t i = 0; i < entries; ++i) {
+    space[i] = Little32(bytes + kTableEntrySize * i + kTableEntryPlanOffset);
+  }
+  KeepTableSpace(files, entries);
+  return space;
+}
+
+// The flight plan offset of the entry at `position` from the table's end (1 .. M):
+// from the table read whole, or read alone. A file of a table of files has its table
+// read whole the second time one of its entries is wanted.
+bool PlanOffsetOf(PlatformFile* file, ScheduleFiles* files, ScheduleFileHeader* header,
+                  std::uint64_t position, std::uint32_t* plan_offset) {
+  const std::uint32_t aircraft_count = header->aircraft_count;
+  if (files && !header->table_tried && header->entry_reads > 0) {
+    header->table_tried = true;
+    header->plan_offsets = ReadWholeTable(file, files, *header);
+  }
+  if (header->plan_offsets) {
+    *plan_offset = header->plan_offsets[aircraft_count - position];
+    return true;
+  }
+  ++header->entry_reads;
+  const std::uint64_t entry =
+      header->table_offset + kTableEntrySize * (aircraft_count + std::uint64_t{1} - position);
+  return ReadU32(file, entry + kTableEntryPlanOffset, plan_offset);
+}
+
 // Follows the counts, the aircraft table and the table entry to the flight plan
 // header, and reads the first legs with it. Entries are counted from the end of the
 // table, so |index| 1 is the last entry; an index of 0 or beyond the count names no
 // entry at all. INT32_MIN has no positive counterpart among the indexes the traffic
-// interface hands out.
-bool FindFlightPlan(PlatformFile* file, ScheduleFileHeader* header, std::int32_t traffic_index,
-                    FlightPlan* plan) {
+// interface hands out. `files` is the table of files the header belongs to, if any.
+bool FindFlightPlan(PlatformFile* file, ScheduleFiles* files, ScheduleFileHeader* header,
+                    std::int32_t traffic_index, FlightPlan* plan) {
   if (!ReadHeader(file, header)) return false;
-  const std::uint32_t aircraft_count = header->aircraft_count;
-  const std::uint32_t table_offset = header->table_offset;
   if (traffic_index == 0 || traffic_index == INT32_MIN) return false;
   const std::uint64_t position = static_cast<std::uint64_t>(traffic_index < 0 ? -std::int64_t{traffic_index}
                                                                               : std::int64_t{traffic_index});
-  if (position > aircraft_count) return false;
-  const std::uint64_t entry = table_offset + kTableEntrySize * (aircraft_count + std::uint64_t{1} - position);
+  if (position > header->aircraft_count) return false;
   std::uint32_t plan_offset = 0;
-  if (!ReadU32(file, entry + kTableEntryPlanOffset, &plan_offset)) return false;
+  if (!PlanOffsetOf(file, files, header, position, &plan_offset)) return false;
   unsigned char record[kPlanHeaderSize + sizeof plan->window];
   const std::size_t got = PlatformReadFile(file, plan_offset, record, sizeof record);
   if (got < kPlanHeaderSize) return false;
@@ -232,11 +269,11 @@ bool StepBackRequested(float step_back) {
 // The leg search and the filling of the result, on an open file. false when any item
 // of steps before the step back cannot be read. *unstepped gets the result as it
 // stands before the step back, which is the whole result of a read without it.
-bool ReadLegFromFile(PlatformFile* file, ScheduleFileHeader* header, WeekTime now, std::int32_t traffic_index,
-                     std::int32_t flight_number, float step_back, ScheduleLeg* result,
-                     ScheduleLeg* unstepped) {
+bool ReadLegFromFile(PlatformFile* file, ScheduleFiles* files, ScheduleFileHeader* header, WeekTime now,
+                     std::int32_t traffic_index, std::int32_t flight_number, float step_back,
+                     ScheduleLeg* result, ScheduleLeg* unstepped) {
   FlightPlan plan;
-  if (!FindFlightPlan(file, header, traffic_index, &plan)) return false;
+  if (!FindFlightPlan(file, files, header, traffic_index, &plan)) return false;
   const std::uint32_t n = plan.leg_count;
 
   // Reading leg n first also proves that the record holds every leg it announces: the
@@ -334,9 +371,9 @@ ScheduleLeg ReadScheduleLeg(ScheduleFiles* files, const char* path, WeekTime now
   ScheduleFile* shared = files && path ? UseScheduleFile(files, path) : nullptr;
   PlatformFile* file = shared ? shared->handle : path ? PlatformOpenFile(path) : nullptr;
   if (file) {
-    ScheduleFileHeader own_header = {ScheduleHeaderState::Unread, 0, 0};
-    if (!ReadLegFromFile(file, shared ? &shared->header : &own_header, now, traffic_index, flight_number,
-                         step_back, &leg, &unstepped)) {
+    ScheduleFileHeader own_header = {ScheduleHeaderState::Unread, 0, 0, 0, false, nullptr};
+    if (!ReadLegFromFile(file, shared ? files : nullptr, shared ? &shared->header : &own_header, now,
+                         traffic_index, flight_number, step_back, &leg, &unstepped)) {
       leg = unstepped = DefaultScheduleLeg();
     }
     if (!shared) PlatformCloseFile(file);

@@ -573,7 +573,9 @@ std::string DescribeRead(ScheduleFiles* files, const ReadCase& read) {
 // The aircraft of several files read in turn through one table of files: each leg is
 // the one its read alone gives; each file is opened once, at its first read, a file
 // that will not open is tried once, and the header area of each file is read once.
-// The files stay open while the table lives and are closed when it goes.
+// The first aircraft of a file has its table entry read alone, the second the whole
+// table, and the others none. The files stay open while the table lives and are
+// closed when it goes.
 TEST_F(ScheduleReaderTest, ReadsThroughATableOfFilesWhatEachReadAloneGives) {
   TrafficPlan alpha_plan;
   alpha_plan.aircraft = {OneLeg("KAA1", 3.0, 11), OneLeg("KAA2", 20.0, 12)};
@@ -597,8 +599,13 @@ TEST_F(ScheduleReaderTest, ReadsThroughATableOfFilesWhatEachReadAloneGives) {
   const std::size_t reads_alone = recorder.reads();
   ASSERT_EQ(recorder.opens(), 12u);
   ASSERT_EQ(recorder.failed_opens(), 2u);
-  // Alone, every read of a file that opens begins with its header area.
+  // Alone, every read of a file that opens begins with its header area, and each read
+  // of an aircraft the file holds reads its table entry: five in traffic_alpha (entries
+  // 3, 1, 3, 2 and 3) and three in traffic_bravo (1, 2 and 1). Through the table of
+  // files each of the two files reads one entry and its whole table.
   const std::size_t header_reads_alone = 12;
+  const std::size_t entry_reads_alone = 5 + 3;
+  const std::size_t entry_and_table_reads = 2 * 2;
 
   recorder.Reset();
   {
@@ -611,7 +618,8 @@ TEST_F(ScheduleReaderTest, ReadsThroughATableOfFilesWhatEachReadAloneGives) {
     EXPECT_EQ(recorder.failed_opens(), 1u);
     EXPECT_EQ(recorder.closes(), 0u);
     EXPECT_EQ(standin::OpenFileCount(), open_files_before_ + 3);
-    EXPECT_EQ(recorder.reads(), reads_alone - (header_reads_alone - 3));
+    EXPECT_EQ(recorder.reads(),
+              reads_alone - (header_reads_alone - 3) - (entry_reads_alone - entry_and_table_reads));
   }
   EXPECT_EQ(recorder.closes(), 3u);
   EXPECT_EQ(standin::OpenFileCount(), open_files_before_);
@@ -626,6 +634,84 @@ TEST_F(ScheduleReaderTest, ReadsThroughATableOfFilesWhatEachReadAloneGives) {
   EXPECT_EQ(DescribeRead(&files, {alpha, 1, 34.5f, 0, 1.0f}), alone[0]);
   EXPECT_EQ(DescribeRead(&files, {alpha, 3, 34.5f, 0, 1.0f}), kDefaultLine);
   EXPECT_EQ(recorder.opens(), 1u);
+}
+
+// A file of `count` aircraft, each on a daily plan of one leg to the airport named by
+// its entry's number.
+TrafficPlan NumberedAircraft(std::uint32_t count) {
+  TrafficPlan plan;
+  for (std::uint32_t a = 1; a <= count; ++a) plan.aircraft.push_back(OneLeg(std::to_string(a), 3.0, a));
+  return plan;
+}
+
+// Through a table of files, the second aircraft of a file has the file's whole aircraft
+// table read, and every later one takes its entry from it without a read; a table that
+// does not fit in the room left, that the file cuts short or whose room another table
+// of files holds is read entry by entry. The legs are those the reads alone give.
+TEST_F(ScheduleReaderTest, ReadsTheAircraftTableWholeForTheSecondAircraftOfAFile) {
+  const std::string six = WriteNamed("traffic_six", NumberedAircraft(6));
+  const std::string full = WriteNamed("traffic_full", NumberedAircraft(8192));  // 65 536 bytes of table
+  const std::string over = WriteNamed("traffic_over", NumberedAircraft(8193));
+  const std::string big = WriteNamed("traffic_big", NumberedAircraft(6000));
+  const std::string big_too = WriteNamed("traffic_big_too", NumberedAircraft(6000));
+  traffic::TrafficLayout layout;
+  Write(NumberedAircraft(3), NoOverrides(), &layout);
+  // The table's last 8 bytes past the end of the file: the entry of index 3 is there,
+  // the others are not.
+  const std::string cut = WriteNamed("traffic_cut", NumberedAircraft(3),
+                                     TableOffset(static_cast<std::uint32_t>(layout.size - 16)));
+  struct Read {
+    std::string path;
+    std::int32_t index;
+  };
+  const struct {
+    const char* name;
+    std::vector<Read> reads;
+    bool room_held_elsewhere;
+    std::size_t file_reads;
+  } cases[] = {
+      // The header area, entry 4, the table, and the six flight plans.
+      {"six aircraft of one file", {{six, 4}, {six, 1}, {six, 6}, {six, 2}, {six, 5}, {six, -3}}, false, 9},
+      {"the largest table the room holds", {{full, 1}, {full, 8192}, {full, 4000}}, false, 6},
+      // The header area, three entries and three flight plans.
+      {"a table one entry larger", {{over, 1}, {over, 8193}, {over, 4000}}, false, 7},
+      // The first file's table keeps 24 000 bytes; the second's would need 48 000.
+      {"a table that does not fit beside another",
+       {{big, 1}, {big, 6000}, {big_too, 1}, {big_too, 6000}, {big_too, 17}},
+       false,
+       5 + 7},
+      // The header area, entry 3 and its plan; the table, which comes up short; entry 3
+      // again and its plan; entry 1, which is not in the file.
+      {"a table the file cuts short", {{cut, 3}, {cut, 3}, {cut, 1}}, false, 7},
+      {"the room held by another table of files", {{six, 4}, {six, 1}, {six, 6}}, true, 7},
+  };
+  testing::FileCallRecorder recorder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> alone;
+    for (const Read& read : c.reads)
+      alone.push_back(Describe(ReadScheduleLeg(read.path.c_str(), 34.5f, read.index, 0, 0.0f)));
+    ScheduleFiles holder;
+    ScheduleFiles second;
+    ScheduleFiles* files = c.room_held_elsewhere ? &second : &holder;
+    recorder.Reset();
+    for (std::size_t i = 0; i < c.reads.size(); ++i) {
+      SCOPED_TRACE("read " + std::to_string(i + 1));
+      EXPECT_EQ(Describe(ReadScheduleLeg(files, c.reads[i].path.c_str(), 34.5f, c.reads[i].index, 0, 0.0f)),
+                alone[i]);
+    }
+    EXPECT_EQ(recorder.reads(), c.file_reads);
+  }
+  // The legs of the numbered files are each aircraft's own, so an entry taken from the
+  // wrong place of a table would show.
+  ScheduleFiles files;
+  for (const std::int32_t index : {1, 2, 4000, 8191, 8192}) {
+    SCOPED_TRACE(index);
+    const std::string code = std::to_string(index);
+    EXPECT_EQ(Describe(ReadScheduleLeg(&files, full.c_str(), 34.5f, index, 0, 0.0f)),
+              "origin=" + code + " destination=" + code +
+                  " departure=51.0000 arrival=52.5000 flight=" + code + " stage=0 cruise=200 vfr=0");
+  }
 }
 
 // Past the table's slots, and for a path longer than a slot holds, each read opens and
