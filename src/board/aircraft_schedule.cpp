@@ -2,9 +2,9 @@
 #include "board/aircraft_schedule.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "common/text.h"
-#include "common/text_builder.h"
 #include "host/host_services.h"
 #include "host/traffic_variables.h"
 #include "schedule/schedule_files.h"
@@ -25,11 +25,10 @@ bool BuildSchedulePath(char* out, std::size_t out_size, const char* traffic_file
   const std::size_t folder = BoundedLength(g_host.sim_folder, kSimFolderSize);
   const std::size_t name = BoundedLength(traffic_file_name, kTrafficFileNameSize);
   if (folder + name + (sizeof kScheduleExtension - 1) >= out_size) return false;
-  TextBuilder path = StartText(out, out_size);
-  PutBytes(&path, g_host.sim_folder, folder);
-  PutBytes(&path, traffic_file_name, name);
-  PutBytes(&path, kScheduleExtension, sizeof kScheduleExtension - 1);
-  EndText(&path);
+  // The whole path fits, so its three parts are copied as they are.
+  std::memcpy(out, g_host.sim_folder, folder);
+  std::memcpy(out + folder, traffic_file_name, name);
+  std::memcpy(out + folder + name, kScheduleExtension, sizeof kScheduleExtension);
   return true;
 }
 

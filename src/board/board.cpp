@@ -62,27 +62,71 @@ int CompareRows(const FlightRow& a, const FlightRow& b) {
   return CompareFolded(a.flight_text, b.flight_text, kFlightTextSize);
 }
 
-// The sort runs on the rows' indexes, so that each row of 196 bytes moves once instead
-// of at every step of the sort. std::sort does the same comparisons and moves whatever
-// it sorts, so the rows come out in exactly the order a sort of the rows themselves
-// gives them, equal keys included.
+namespace {
+
+constexpr std::size_t kTextKeyLength = 8;
+
+// A row as the sort sees it: the mode's time, and the first eight characters of the
+// flight text folded to lower case and packed first character highest, with zeros from
+// its end on. Two keys of texts that differ in those characters order as
+// CompareFolded orders the texts; equal keys with a zero among them are texts that
+// end alike; only equal keys without one leave the rest of the texts to compare.
+struct SortKey {
+  float time;
+  std::uint64_t text;
+  std::uint16_t row;
+};
+
+std::uint64_t TextKey(const char* text) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < kTextKeyLength && text[i] != '\0'; ++i) {
+    key |= std::uint64_t{FoldToLower(text[i])} << (8 * (kTextKeyLength - 1 - i));
+  }
+  return key;
+}
+
+bool KeyEnded(std::uint64_t key) { return (key & 0xFF) == 0; }
+
+// CompareRows(a, b) < 0 for the rows the keys stand for, from the keys where they tell.
+inline bool KeyBefore(const SortKey& a, const SortKey& b, const FlightRow* rows) {
+  if (a.time > b.time) return false;
+  if (a.time < b.time) return true;
+  if (a.text != b.text) return a.text < b.text;
+  if (KeyEnded(a.text)) return false;
+  return CompareFolded(rows[a.row].flight_text + kTextKeyLength, rows[b.row].flight_text + kTextKeyLength,
+                       kFlightTextSize - kTextKeyLength) < 0;
+}
+
+}  // namespace
+
+// The sort runs on keys of the rows, so that each row of 196 bytes moves once instead
+// of at every step of the sort and most comparisons are of two numbers. The keys give
+// every pair of rows the order CompareRows gives it, and std::sort does the same
+// comparisons and moves whatever it sorts, so the rows come out in exactly the order a
+// sort of the rows themselves gives them, equal keys included.
 void SortRows() {
   const std::uint32_t count = std::min(g_board.row_count, MAX_ROWS);
-  std::uint16_t order[MAX_ROWS];
-  for (std::uint32_t i = 0; i < count; ++i) order[i] = static_cast<std::uint16_t>(i);
   FlightRow* rows = g_board.rows;
-  std::sort(order, order + count,
-            [rows](std::uint16_t a, std::uint16_t b) { return CompareRows(rows[a], rows[b]) < 0; });
-  // Row i takes the row at order[i], following each cycle of the permutation.
+  SortKey keys[MAX_ROWS];
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const FlightRow& row = rows[i];
+    float time = 0.0f;  // en route: the flight text alone
+    if (g_board_state.mode == ModeArrivals) time = row.scheduled_arrival;
+    if (g_board_state.mode == ModeDepartures || g_board_state.mode == ModeParked)
+      time = row.scheduled_departure;
+    keys[i] = {time, TextKey(row.flight_text), static_cast<std::uint16_t>(i)};
+  }
+  std::sort(keys, keys + count, [rows](const SortKey& a, const SortKey& b) { return KeyBefore(a, b, rows); });
+  // Row i takes the row at keys[i].row, following each cycle of the permutation.
   bool done[MAX_ROWS] = {};
   for (std::uint32_t start = 0; start < count; ++start) {
     if (done[start]) continue;
     const FlightRow first = rows[start];
     std::uint32_t at = start;
-    while (order[at] != start) {
-      rows[at] = rows[order[at]];
+    while (keys[at].row != start) {
+      rows[at] = rows[keys[at].row];
       done[at] = true;
-      at = order[at];
+      at = keys[at].row;
     }
     rows[at] = first;
     done[at] = true;

@@ -111,11 +111,30 @@ std::int32_t ActiveAirport();
 // The list entry of the active airport; null for "All flights".
 const AirportRecord* ActiveAirportEntry();
 
+// The local clock of the rows of one refresh: the offset, and the weekday of now in
+// local time, worked out once for all their times.
+struct ScheduleClock {
+  float offset_hours;
+  int today;
+};
+ScheduleClock MakeScheduleClock(std::int16_t local_offset_hours, WeekTime now);
+
+// What the rows of one refresh share: now, its clock and the airport labels made so far.
+struct RowContext {
+  WeekTime now;
+  ScheduleClock clock;
+  AirportLabelMemo labels;
+};
+void StartRows(RowContext* context, std::int16_t local_offset_hours, WeekTime now);
+
 // Appends one row for the leg unless the active-airport filter drops it.
 void AddFlightRow(const ScheduleLeg& leg, ObjectId id, std::int16_t local_offset_hours, WeekTime now);
+// The same, one of the rows of a refresh.
+void AddFlightRow(const ScheduleLeg& leg, ObjectId id, RowContext* context);
 // "HH:MM" and a blank, then the two-letter weekday or two blanks: 8 characters and a NUL.
 void FormatScheduleTime(char* out, std::size_t out_size, WeekTime t, std::int16_t local_offset_hours,
                         WeekTime now);
+void FormatScheduleTime(char* out, std::size_t out_size, WeekTime t, const ScheduleClock& clock);
 
 // Live status of row `row`; out holds at least kStatusSize bytes.
 void DepartureStatus(char* out, std::size_t out_size, std::uint32_t row);

@@ -4,7 +4,6 @@
 
 #include "board/board.h"
 #include "common/text.h"
-#include "common/text_builder.h"
 #include "host/traffic_calls.h"
 
 namespace gantrel {
@@ -12,11 +11,10 @@ namespace {
 
 constexpr std::size_t kIcaoWidth = 4;
 constexpr float kDepartureLookBackHours = 2.0f;
-constexpr std::size_t kAirlineCodeWorkSize = 5;
-constexpr std::size_t kAirlineNameWorkSize = 34;
 constexpr char kMissingAirlineCode[] = "--";
 constexpr std::size_t kAirlineCodeLength = 2;
 constexpr std::size_t kFlightNumberWidth = 4;
+constexpr std::size_t kMostFlightNumberDigits = 5;  // 65535
 constexpr std::size_t kAirlineNameWidth = 32;
 
 bool SameAirport(const char* a, const char* b) { return EqualsFolded(a, b, kIcaoWidth); }
@@ -40,16 +38,28 @@ bool PassesAirportFilter(const ScheduleLeg& leg) {
 
 }  // namespace
 
+void StartRows(RowContext* context, std::int16_t local_offset_hours, WeekTime now) {
+  context->now = now;
+  context->clock = MakeScheduleClock(local_offset_hours, now);
+  context->labels = AirportLabelMemo{};
+}
+
 void AddFlightRow(const ScheduleLeg& leg, ObjectId id, std::int16_t local_offset_hours, WeekTime now) {
+  RowContext context;
+  StartRows(&context, local_offset_hours, now);
+  AddFlightRow(leg, id, &context);
+}
+
+void AddFlightRow(const ScheduleLeg& leg, ObjectId id, RowContext* context) {
   if (!PassesAirportFilter(leg)) return;
   if (g_board.row_count >= MAX_ROWS) return;
   FlightRow& row = g_board.rows[g_board.row_count];
   std::memset(&row, 0, sizeof row);
+  const WeekTime now = context->now;
 
   FormatScheduleTime(row.departure_time_text, sizeof row.departure_time_text, leg.departure_time,
-                     local_offset_hours, now);
-  FormatScheduleTime(row.arrival_time_text, sizeof row.arrival_time_text, leg.arrival_time,
-                     local_offset_hours, now);
+                     context->clock);
+  FormatScheduleTime(row.arrival_time_text, sizeof row.arrival_time_text, leg.arrival_time, context->clock);
 
   row.scheduled_arrival = leg.arrival_time;
   // A departure more than two hours past is taken as next week's, so that it sorts
@@ -61,34 +71,46 @@ void AddFlightRow(const ScheduleLeg& leg, ObjectId id, std::int16_t local_offset
   GetTrafficString(id, VariableAtcAirline, atc_airline, kAtcAirlineSize, 0);
   CopyText(row.callsign, sizeof row.callsign, atc_airline, kAtcAirlineSize);  // "%.32s"
 
-  char code[kAirlineCodeWorkSize];
-  CopyText(code, sizeof code, kMissingAirlineCode, sizeof kMissingAirlineCode);
-  // One search of the directory gives both the code and the name.
+  // One search of the directory gives both the code and the name. The row is cleared,
+  // so each text below ends where its characters do.
   const AirlineRecord* airline = FindAirlineByAtcName(g_board.directory, atc_airline);
-  AirlineCodeOf(airline, code, sizeof code);
-  CopyText(row.airline_code, sizeof row.airline_code, code, kAirlineCodeLength);  // "%.2s"
+  const char* code = airline ? airline->code : kMissingAirlineCode;  // as AirlineCodeFor gives it
+  std::size_t code_length = 0;
+  for (; code_length < kAirlineCodeLength && code[code_length] != '\0'; ++code_length) {
+    row.airline_code[code_length] = code[code_length];  // "%.2s"
+  }
 
   row.flight_number = leg.flight_number;
   if (leg.is_vfr != 0) {
-    FormatText(row.flight_text, sizeof row.flight_text, "%s", kVfrFlightText);
+    std::memcpy(row.flight_text, kVfrFlightText, kVfrFlightTextLength);
   } else {
-    // "%.2s %4u"
-    TextBuilder flight = StartText(row.flight_text, sizeof row.flight_text);
-    PutText(&flight, code, kAirlineCodeLength);
-    PutChar(&flight, ' ');
-    PutDecimal(&flight, row.flight_number, kFlightNumberWidth, 1);
-    EndText(&flight);
+    // "%.2s %4u": the code, a blank, and the number's digits right-aligned in four places
+    char* text = row.flight_text;
+    for (std::size_t i = 0; i < code_length; ++i) *text++ = code[i];
+    *text++ = ' ';
+    char digits[kMostFlightNumberDigits];
+    std::size_t count = 0;
+    std::uint32_t number = row.flight_number;
+    do {
+      digits[count++] = static_cast<char>('0' + number % 10);
+      number /= 10;
+    } while (number != 0);
+    for (std::size_t i = count; i < kFlightNumberWidth; ++i) *text++ = ' ';
+    while (count > 0) *text++ = digits[--count];
   }
 
-  char name[kAirlineNameWorkSize] = {};
-  AirlineNameOf(airline, name, sizeof name);
-  TextBuilder airline_name = StartText(row.airline_name, sizeof row.airline_name);
-  PutPadded(&airline_name, name, kAirlineNameWidth);  // "%-32.32s"
-  EndText(&airline_name);
+  // "%-32.32s" of the airline's name as AirlineNameFor gives it: its display name cut
+  // and padded to 32 characters, or the empty text, which pads to 32 blanks.
+  std::size_t name_length = 0;
+  if (airline) {
+    name_length = BoundedLength(airline->airline_name, kAirlineNameWidth);
+    std::memcpy(row.airline_name, airline->airline_name, name_length);
+  }
+  std::memset(row.airline_name + name_length, ' ', kAirlineNameWidth - name_length);
 
   row.object_id = id;
-  AirportLabelFor(g_board.directory, row.origin_text, sizeof row.origin_text, leg.origin);
-  AirportLabelFor(g_board.directory, row.destination_text, sizeof row.destination_text, leg.destination);
+  AirportLabelFor(g_board.directory, &context->labels, row.origin_text, leg.origin);
+  AirportLabelFor(g_board.directory, &context->labels, row.destination_text, leg.destination);
 
   row.phase = PhaseNone;
   row.cruise_level = leg.cruise_level;

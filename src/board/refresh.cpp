@@ -53,6 +53,8 @@ void Refresh() {
   // Each traffic file opened once for all its aircraft, and closed when the refresh
   // returns.
   ScheduleFiles files;
+  RowContext rows;
+  StartRows(&rows, offset, now);
   for (std::uint32_t i = 0; i < count; ++i) {
     const ObjectId id = ids[i];
     std::int32_t traffic_index = 0;
@@ -79,7 +81,7 @@ void Refresh() {
       leg = flight_number == 0 ? without_step_back
                                : ReadScheduleLeg(&files, path, now, traffic_index, 0, kNoStepBack);
     }
-    AddFlightRow(leg, id, offset, now);
+    AddFlightRow(leg, id, &rows);
   }
 
   const std::uint32_t pages = PageCount();

@@ -31,11 +31,20 @@ int WeekdayOfDay(std::int64_t day) {
 
 }  // namespace
 
+ScheduleClock MakeScheduleClock(std::int16_t local_offset_hours, WeekTime now) {
+  ScheduleClock clock;
+  clock.offset_hours = static_cast<float>(local_offset_hours);
+  clock.today = WeekdayOfDay(DayOf(WrapOnce(now + clock.offset_hours)));
+  return clock;
+}
+
 void FormatScheduleTime(char* out, std::size_t out_size, WeekTime t, std::int16_t local_offset_hours,
                         WeekTime now) {
-  const auto offset = static_cast<float>(local_offset_hours);
-  t = WrapOnce(t + offset);
-  now = WrapOnce(now + offset);
+  FormatScheduleTime(out, out_size, t, MakeScheduleClock(local_offset_hours, now));
+}
+
+void FormatScheduleTime(char* out, std::size_t out_size, WeekTime t, const ScheduleClock& clock) {
+  t = WrapOnce(t + clock.offset_hours);
 
   std::int32_t minute = TruncateToInt32(static_cast<double>((t - std::floor(t)) * kMinutesPerHour));
   // The hour comes from the fraction of the day, with half an hour added so that a
@@ -63,9 +72,22 @@ void FormatScheduleTime(char* out, std::size_t out_size, WeekTime t, std::int16_
   // one wrap brings them into the week; a stray value still names a weekday. Days are
   // compared as weekdays, as Saturday's last minute shows as Sunday 00:00.
   const int weekday = WeekdayOfDay(day);
-  const char* suffix = weekday == WeekdayOfDay(DayOf(now)) ? kSameDaySuffix : TwoLetterWeekday(weekday);
+  const char* suffix = weekday == clock.today ? kSameDaySuffix : TwoLetterWeekday(weekday);
 
-  // "%.2d:%.2d %.2s", kept to its first kTimeTextLength characters.
+  // "%.2d:%.2d %.2s", kept to its first kTimeTextLength characters. Every time of a
+  // leg has two digits in each place and goes into a field that holds it whole.
+  if (out_size > kTimeTextLength && hour >= 0 && hour < 100 && minute >= 0 && minute < 100) {
+    out[0] = static_cast<char>('0' + hour / 10);
+    out[1] = static_cast<char>('0' + hour % 10);
+    out[2] = ':';
+    out[3] = static_cast<char>('0' + minute / 10);
+    out[4] = static_cast<char>('0' + minute % 10);
+    out[5] = ' ';
+    std::size_t length = 6;
+    for (std::size_t i = 0; i < 2 && suffix[i] != '\0'; ++i) out[length++] = suffix[i];
+    out[length] = '\0';
+    return;
+  }
   TextBuilder text = StartText(out, out_size < kTimeTextLength + 1 ? out_size : kTimeTextLength + 1);
   PutDecimal(&text, hour, 0, 2);
   PutChar(&text, ':');

@@ -21,17 +21,8 @@ void CopyText(char* out, std::size_t size, const char* source, std::size_t sourc
   out[length] = '\0';
 }
 
-void CopyCode(char* out, std::size_t width, const char* source, std::size_t source_width) {
+void CopyLongCode(char* out, std::size_t width, const char* source, std::size_t source_width) {
   const std::size_t limit = width < source_width ? width : source_width;
-  // Codes of three and four characters, a refresh copies thousands: byte by byte they
-  // cost less than the calls that suit longer fields.
-  constexpr std::size_t kShortCode = 8;
-  if (width <= kShortCode) {
-    std::size_t i = 0;
-    for (; i < limit && source[i] != '\0'; ++i) out[i] = source[i];
-    for (; i < width; ++i) out[i] = '\0';
-    return;
-  }
   const std::size_t length = BoundedLength(source, limit);
   std::memcpy(out, source, length);
   std::memset(out + length, 0, width - length);

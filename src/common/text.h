@@ -46,7 +46,20 @@ void CopyText(char* out, std::size_t size, const char* source, std::size_t sourc
 
 // Copies a fixed-width code: at most `width` characters of the text, the rest of the
 // `width` bytes of `out` filled with NULs, no terminator beyond the field.
-void CopyCode(char* out, std::size_t width, const char* source, std::size_t source_width);
+void CopyLongCode(char* out, std::size_t width, const char* source, std::size_t source_width);
+inline void CopyCode(char* out, std::size_t width, const char* source, std::size_t source_width) {
+  // Codes of three and four characters, a refresh copies thousands: byte by byte, and
+  // inline, they cost less than the calls that suit longer fields.
+  constexpr std::size_t kShortCode = 8;
+  if (width > kShortCode) {
+    CopyLongCode(out, width, source, source_width);
+    return;
+  }
+  const std::size_t limit = width < source_width ? width : source_width;
+  std::size_t i = 0;
+  for (; i < limit && source[i] != '\0'; ++i) out[i] = source[i];
+  for (; i < width; ++i) out[i] = '\0';
+}
 
 // snprintf into a fixed buffer: always terminated (size > 0), never beyond size.
 // Returns the number of characters stored, not the number the format wanted.

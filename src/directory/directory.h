@@ -71,6 +71,20 @@ void AirlineCodeFor(const Directory& directory, char* out, std::size_t out_size,
 void AirlineNameFor(const Directory& directory, char* out, std::size_t out_size, const char* atc_airline);
 // "%.3s %-23.23s" of the airport's IATA code and city, or "%.4s" of the code on a miss (28 bytes).
 void AirportLabelFor(const Directory& directory, char* out, std::size_t out_size, const char* icao);
+
+// The airport labels made so far in one refresh, by code. The rows of a refresh name
+// few airports, most of them again and again (the active airport, a hub, the places
+// flown to often), and each label costs a search of the table: a label met again is
+// copied. A slot holds the label of the code that came to it last.
+constexpr std::size_t kAirportLabelMemoSlots = 64;
+struct AirportLabelMemo {
+  std::uint32_t codes[kAirportLabelMemoSlots];  // the code's four bytes, NULs after its end
+  bool used[kAirportLabelMemoSlots];
+  char labels[kAirportLabelMemoSlots][kAirportLabelSize];
+};
+// AirportLabelFor into out (kAirportLabelSize bytes), through the memo, which starts
+// zeroed and serves one directory.
+void AirportLabelFor(const Directory& directory, AirportLabelMemo* memo, char* out, const char* icao);
 // The whole record; on a miss one of "-" texts with the given code.
 void AirportRecordFor(const Directory& directory, AirportRecord* out, const char* icao);
 

@@ -39,21 +39,32 @@ const Record* Search(const Record* table, std::int32_t count, Order order) {
   return nullptr;
 }
 
+// The comparison reads the code no further than its first NUL or its fourth
+// character, as a key record made of it would hold it.
 const AirportRecord* FindAirport(const Directory& directory, const char* icao) {
-  char key[sizeof(AirportRecord::icao)];
-  CopyCode(key, sizeof key, icao, sizeof key);
-  return Search(directory.airports, directory.airport_count,
-                [&key](const AirportRecord& record) { return CompareFolded(key, record.icao, sizeof key); });
+  return Search(directory.airports, directory.airport_count, [icao](const AirportRecord& record) {
+    return CompareFolded(icao, record.icao, sizeof record.icao);
+  });
+}
+
+// "%.3s %-23.23s" of the record's IATA code and city into a buffer that holds it whole.
+void WriteAirportLabel(char* out, const AirportRecord& record) {
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < kIataLength && record.iata[i] != '\0'; ++i) out[length++] = record.iata[i];
+  out[length++] = ' ';
+  const std::size_t city = BoundedLength(record.city, kLabelCityWidth);
+  std::memcpy(out + length, record.city, city);
+  std::memset(out + length + city, ' ', kLabelCityWidth - city);
+  out[length + kLabelCityWidth] = '\0';
 }
 
 }  // namespace
 
 const AirlineRecord* FindAirlineByAtcName(const Directory& directory, const char* atc_airline) {
-  // A name longer than the field is taken at the field's width, as a stored record holds it.
-  char key[sizeof(AirlineRecord::atc_name)];
-  CopyCode(key, sizeof key, atc_airline, sizeof key);
-  return Search(directory.airlines, directory.airline_count, [&key](const AirlineRecord& record) {
-    return CompareFolded(key, record.atc_name, sizeof key);
+  // A name longer than the field is taken at the field's width, as a stored record
+  // holds it: the comparison reads no further.
+  return Search(directory.airlines, directory.airline_count, [atc_airline](const AirlineRecord& record) {
+    return CompareFolded(atc_airline, record.atc_name, sizeof record.atc_name);
   });
 }
 
@@ -99,12 +110,39 @@ void AirportLabelFor(const Directory& directory, char* out, std::size_t out_size
     CopyText(out, out_size, icao, kIcaoLength);  // "%.4s"
     return;
   }
-  // "%.3s %-23.23s"
+  if (out_size >= kAirportLabelSize) {
+    WriteAirportLabel(out, *found);
+    return;
+  }
+  // "%.3s %-23.23s", cut to the buffer
   TextBuilder label = StartText(out, out_size);
   PutText(&label, found->iata, kIataLength);
   PutChar(&label, ' ');
   PutPadded(&label, found->city, kLabelCityWidth);
   EndText(&label);
+}
+
+void AirportLabelFor(const Directory& directory, AirportLabelMemo* memo, char* out, const char* icao) {
+  // The label depends on the code only as far as its first NUL, so the key ends there.
+  unsigned char bytes[kIcaoLength] = {};
+  for (std::size_t i = 0; i < kIcaoLength && icao[i] != '\0'; ++i)
+    bytes[i] = static_cast<unsigned char>(icao[i]);
+  const std::uint32_t code =
+      static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+      (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+  constexpr std::uint32_t kGoldenRatio = 2654435761u;
+  constexpr int kSlotBits = 6;
+  static_assert(kAirportLabelMemoSlots == std::size_t{1} << kSlotBits);
+  const std::size_t slot = (code * kGoldenRatio) >> (32 - kSlotBits);
+  char* label = memo->labels[slot];
+  if (!memo->used[slot] || memo->codes[slot] != code) {
+    // Zeros after the label, as in a row cleared before its label is written.
+    std::memset(label, 0, kAirportLabelSize);
+    AirportLabelFor(directory, label, kAirportLabelSize, icao);
+    memo->codes[slot] = code;
+    memo->used[slot] = true;
+  }
+  std::memcpy(out, label, kAirportLabelSize);
 }
 
 void AirportRecordFor(const Directory& directory, AirportRecord* out, const char* icao) {

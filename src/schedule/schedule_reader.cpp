@@ -111,18 +111,27 @@ void FillWindow(FlightPlan* plan, std::uint32_t first) {
                                           kLegRecordSize);
 }
 
+bool Held(const FlightPlan& plan, std::uint32_t leg_number) {
+  return leg_number >= plan.first_held && leg_number - plan.first_held < plan.held;
+}
+
+// A leg outside the window, from a window read afresh that starts a few legs before it,
+// where the pick and the step back look next.
+bool ReadLegAfresh(FlightPlan* plan, std::uint32_t leg_number, LegRecord* leg) {
+  FillWindow(plan, leg_number > kLegsKeptBehind ? leg_number - kLegsKeptBehind : 1);
+  if (!Held(*plan, leg_number)) return false;
+  DecodeLeg(plan->window + std::size_t{kLegRecordSize} * (leg_number - plan->first_held), leg);
+  return true;
+}
+
 // Leg `leg_number` (1..n): leg n as read first, another from the window or, when it lies
-// outside, from a window read afresh that starts a few legs before it, where the pick
-// and the step back look next.
-bool ReadLeg(FlightPlan* plan, std::uint32_t leg_number, LegRecord* leg) {
+// outside, read afresh. Inline, as the search asks it of every leg it passes.
+inline bool ReadLeg(FlightPlan* plan, std::uint32_t leg_number, LegRecord* leg) {
   if (leg_number == plan->leg_count) {
     *leg = plan->last;
     return true;
   }
-  if (leg_number < plan->first_held || leg_number - plan->first_held >= plan->held) {
-    FillWindow(plan, leg_number > kLegsKeptBehind ? leg_number - kLegsKeptBehind : 1);
-    if (leg_number < plan->first_held || leg_number - plan->first_held >= plan->held) return false;
-  }
+  if (!Held(*plan, leg_number)) return ReadLegAfresh(plan, leg_number, leg);
   DecodeLeg(plan->window + std::size_t{kLegRecordSize} * (leg_number - plan->first_held), leg);
   return true;
 }

@@ -91,11 +91,6 @@ float ScheduleTimeToWeekTime(std::uint16_t time13, std::uint16_t period_code, We
   return base + offset;
 }
 
-int InScheduleWindow(std::int16_t start, std::int16_t end, std::int16_t t) {
-  if (start < end) return (start <= t && t <= end) ? 1 : 0;
-  return ((start <= t && t <= kPeriodUnits) || (0 <= t && t <= end)) ? 1 : 0;
-}
-
 int InFirstHalf(std::int16_t start, std::int16_t end, std::int16_t t) {
   std::int32_t e = end;
   std::int32_t u = t;

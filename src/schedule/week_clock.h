@@ -54,8 +54,12 @@ float ScheduleTimeToWeekTime(std::uint16_t time13, std::uint16_t period_code, We
 
 // 1 when t lies in the window from start to end on the 8192-unit circle. A window
 // whose start is not below its end runs over the end of the period: t may then lie
-// from start up to 8192 (inclusive) or from 0 up to end.
-int InScheduleWindow(std::int16_t start, std::int16_t end, std::int16_t t);
+// from start up to 8192 (inclusive) or from 0 up to end. Inline: the reader asks it of
+// every leg it passes.
+inline int InScheduleWindow(std::int16_t start, std::int16_t end, std::int16_t t) {
+  if (start < end) return (start <= t && t <= end) ? 1 : 0;
+  return ((start <= t && t <= kPeriodUnits) || (0 <= t && t <= end)) ? 1 : 0;
+}
 
 // 1 when t lies strictly nearer to start than to end, going forward from start; a t
 // equal to start counts as one whole period on.

@@ -95,16 +95,20 @@ TEST_F(BoardOrderTest, RowsSortByTheModesTimeThenByFlightTextWithoutRegardToCase
 // The sort is not stable: rows with the same time and flight texts that differ only in
 // case may come out in either order. Whichever order that is, the board has always
 // shown the one that sorting the rows themselves with std::sort gives, and it keeps
-// it: 300 rows with few times and few flight texts, every row whole afterwards.
+// it: 300 rows with few times and few flight texts, every row whole afterwards. Some
+// texts are alike in their first eight characters and differ after them, or end there.
 TEST_F(BoardOrderTest, RowsWithEqualKeysComeOutAsASortOfTheRowsThemselvesPutsThem) {
   const float times[] = {36.0f, 36.5f, 40.0f};
-  const char* const texts[] = {"ab  100", "AB  100", "Ab  100", "XY  7", "  VFR"};
+  const char* const texts[] = {"ab  100",  "AB  100",   "Ab  100",   "XY  7",     "  VFR",
+                               "AB 16383", "ab 16383",  "ab 16383b", "AB 16383A", "ab 16383a",
+                               "ab 1638",  "AB 16383B", "",          "AB 1638_",  "AB 1638~"};
+  constexpr std::uint32_t kTexts = sizeof texts / sizeof texts[0];
   for (BoardMode mode : {ModeArrivals, ModeDepartures, ModeEnRoute, ModeParked}) {
     SCOPED_TRACE("mode " + std::to_string(mode));
     g_board_state.mode = mode;
     std::vector<RowTimes> wanted;
     for (std::uint32_t i = 0; i < 300; ++i) {
-      wanted.push_back({times[(i * 7) % 3], times[(i * 5) % 3], texts[(i * 11) % 5]});
+      wanted.push_back({times[(i * 7) % 3], times[(i * 5) % 3], texts[(i * 11) % kTexts]});
     }
     PutRows(wanted);
     for (std::uint32_t i = 0; i < g_board.row_count; ++i) {
