@@ -119,10 +119,22 @@ struct ScheduleClock {
 };
 ScheduleClock MakeScheduleClock(std::int16_t local_offset_hours, WeekTime now);
 
-// What the rows of one refresh share: now, its clock and the airport labels made so far.
+// The clock texts made so far in one refresh, by time: the rows of a board share many
+// of their times (a bank of departures, the arrivals of one hour), and a text met again
+// is copied. A slot holds the text of the time that came to it last.
+constexpr std::size_t kTimeTextMemoSlots = 128;
+struct TimeTextMemo {
+  std::uint32_t times[kTimeTextMemoSlots];  // the bits of the time
+  bool used[kTimeTextMemoSlots];
+  char texts[kTimeTextMemoSlots][kTimeTextSize];
+};
+
+// What the rows of one refresh share: now, its clock, and the clock texts and airport
+// labels made so far.
 struct RowContext {
   WeekTime now;
   ScheduleClock clock;
+  TimeTextMemo times;
   AirportLabelMemo labels;
 };
 void StartRows(RowContext* context, std::int16_t local_offset_hours, WeekTime now);
@@ -135,6 +147,9 @@ void AddFlightRow(const ScheduleLeg& leg, ObjectId id, RowContext* context);
 void FormatScheduleTime(char* out, std::size_t out_size, WeekTime t, std::int16_t local_offset_hours,
                         WeekTime now);
 void FormatScheduleTime(char* out, std::size_t out_size, WeekTime t, const ScheduleClock& clock);
+// The same into a field of kTimeTextSize bytes, through the memo of the clock's refresh,
+// which starts zeroed; the field's bytes after the text are zeros.
+void FormatScheduleTime(char* field, WeekTime t, const ScheduleClock& clock, TimeTextMemo* memo);
 
 // Live status of row `row`; out holds at least kStatusSize bytes.
 void DepartureStatus(char* out, std::size_t out_size, std::uint32_t row);

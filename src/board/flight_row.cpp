@@ -41,6 +41,7 @@ bool PassesAirportFilter(const ScheduleLeg& leg) {
 void StartRows(RowContext* context, std::int16_t local_offset_hours, WeekTime now) {
   context->now = now;
   context->clock = MakeScheduleClock(local_offset_hours, now);
+  context->times = TimeTextMemo{};
   context->labels = AirportLabelMemo{};
 }
 
@@ -57,9 +58,10 @@ void AddFlightRow(const ScheduleLeg& leg, ObjectId id, RowContext* context) {
   std::memset(&row, 0, sizeof row);
   const WeekTime now = context->now;
 
-  FormatScheduleTime(row.departure_time_text, sizeof row.departure_time_text, leg.departure_time,
-                     context->clock);
-  FormatScheduleTime(row.arrival_time_text, sizeof row.arrival_time_text, leg.arrival_time, context->clock);
+  static_assert(sizeof row.departure_time_text == kTimeTextSize &&
+                sizeof row.arrival_time_text == kTimeTextSize);
+  FormatScheduleTime(row.departure_time_text, leg.departure_time, context->clock, &context->times);
+  FormatScheduleTime(row.arrival_time_text, leg.arrival_time, context->clock, &context->times);
 
   row.scheduled_arrival = leg.arrival_time;
   // A departure more than two hours past is taken as next week's, so that it sorts

@@ -1,6 +1,7 @@
 // The clock text of a scheduled time in the simulator's local time: "HH:MM", a blank,
 // and the two-letter weekday when the time shown falls on another day than now.
 #include <cmath>
+#include <cstring>
 
 #include "board/board.h"
 #include "common/numeric.h"
@@ -95,6 +96,24 @@ void FormatScheduleTime(char* out, std::size_t out_size, WeekTime t, const Sched
   PutChar(&text, ' ');
   PutText(&text, suffix, 2);
   EndText(&text);
+}
+
+void FormatScheduleTime(char* field, WeekTime t, const ScheduleClock& clock, TimeTextMemo* memo) {
+  std::uint32_t bits = 0;
+  static_assert(sizeof bits == sizeof t);
+  std::memcpy(&bits, &t, sizeof bits);
+  constexpr std::uint32_t kGoldenRatio = 2654435761u;
+  constexpr int kSlotBits = 7;
+  static_assert(kTimeTextMemoSlots == std::size_t{1} << kSlotBits);
+  const std::size_t slot = (bits * kGoldenRatio) >> (32 - kSlotBits);
+  char* text = memo->texts[slot];
+  if (!memo->used[slot] || memo->times[slot] != bits) {
+    std::memset(text, 0, kTimeTextSize);
+    FormatScheduleTime(text, kTimeTextSize, t, clock);
+    memo->times[slot] = bits;
+    memo->used[slot] = true;
+  }
+  std::memcpy(field, text, kTimeTextSize);
 }
 
 }  // namespace gantrel

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,67 @@ TEST_F(FlightRowTest, AFullTableTakesNoMoreRows) {
   g_board.row_count = MAX_ROWS;
   AddFlightRow(Leg("EDDF", 36.0f, "EGLL", 37.0f), kId, 0, 35.0f);
   EXPECT_EQ(g_board.row_count, MAX_ROWS);
+}
+
+// The rows of a refresh share the clock texts and airport labels made for earlier rows;
+// each row must still be byte for byte the row that building it alone gives. Many codes
+// and times, more than the memos have slots for, in every case and with bytes past a
+// NUL, and times that are alike but for their bits (0.0 and -0.0, NaNs).
+TEST_F(FlightRowTest, TheRowsOfARefreshAreTheRowsEachBuildsAlone) {
+  const char codes[][6] = {"EDDF", "eddf", "EgLl", "LFPG", "AAAA",  "BBBB",  "KJFK",
+                           "abc",  "",     "----", "EDD",  "ED\0F", "ED\0G", "EDDFX"};
+  const float times[] = {36.0f,
+                         36.5f,
+                         36.0f,
+                         0.0f,
+                         -0.0f,
+                         167.99f,
+                         200.0f,
+                         -3.0f,
+                         1e9f,
+                         -1e30f,
+                         std::numeric_limits<float>::quiet_NaN(),
+                         -std::numeric_limits<float>::quiet_NaN(),
+                         std::numeric_limits<float>::infinity(),
+                         47.9f};
+  constexpr std::size_t kCodes = sizeof codes / sizeof codes[0];
+  constexpr std::size_t kTimes = sizeof times / sizeof times[0];
+  std::vector<ScheduleLeg> legs;
+  for (std::uint32_t i = 0; i < 400; ++i) {
+    ScheduleLeg leg = Leg("", times[(i * 5) % kTimes] + static_cast<float>(i % 7), "",
+                          times[(i * 3) % kTimes] + static_cast<float>(i % 90) / 4.0f,
+                          static_cast<std::uint16_t>(i * 37), 300, i % 9 == 0 ? 1 : 0);
+    // Codes of four bytes as a leg holds them, NULs and what follows them included.
+    std::memcpy(leg.origin, codes[i % kCodes], 4);
+    std::memcpy(leg.destination, codes[(i * 7 + 3) % kCodes], 4);
+    // Codes the directory lacks, many of them, to crowd the labels' slots.
+    if (i % 3 == 0) leg.destination[3] = static_cast<char>('A' + i % 26);
+    if (i % 5 == 0) leg.origin[2] = static_cast<char>('a' + i % 23);
+    legs.push_back(leg);
+  }
+  traffic_.SetText(kId, "ATC AIRLINE", "Lufthansa");
+  for (const std::int16_t offset : {std::int16_t{0}, std::int16_t{-5}}) {
+    SCOPED_TRACE("offset " + std::to_string(offset));
+    g_board_state.mode = ModeEnRoute;
+    std::vector<FlightRow> alone;
+    for (const ScheduleLeg& leg : legs) {
+      g_board.row_count = 0;
+      AddFlightRow(leg, kId, offset, 40.0f);
+      ASSERT_EQ(g_board.row_count, 1u);
+      alone.push_back(g_board.rows[0]);
+    }
+    g_board.row_count = 0;
+    RowContext context;
+    StartRows(&context, offset, 40.0f);
+    for (const ScheduleLeg& leg : legs) AddFlightRow(leg, kId, &context);
+    ASSERT_EQ(g_board.row_count, legs.size());
+    for (std::uint32_t i = 0; i < g_board.row_count; ++i) {
+      SCOPED_TRACE("row " + std::to_string(i));
+      EXPECT_EQ(std::memcmp(&g_board.rows[i], &alone[i], sizeof(FlightRow)), 0)
+          << g_board.rows[i].origin_text << "|" << g_board.rows[i].destination_text << "|"
+          << g_board.rows[i].departure_time_text << "|" << g_board.rows[i].arrival_time_text;
+    }
+  }
 }
 
 }  // namespace
