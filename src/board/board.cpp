@@ -72,8 +72,8 @@ constexpr std::size_t kTextKeyLength = 8;
 // CompareFolded orders the texts; equal keys with a zero among them are texts that
 // end alike; only equal keys without one leave the rest of the texts to compare.
 struct SortKey {
-  float time;
   std::uint64_t text;
+  float time;
   std::uint16_t row;
 };
 
@@ -114,7 +114,7 @@ void SortRows() {
     if (g_board_state.mode == ModeArrivals) time = row.scheduled_arrival;
     if (g_board_state.mode == ModeDepartures || g_board_state.mode == ModeParked)
       time = row.scheduled_departure;
-    keys[i] = {time, TextKey(row.flight_text), static_cast<std::uint16_t>(i)};
+    keys[i] = {TextKey(row.flight_text), time, static_cast<std::uint16_t>(i)};
   }
   std::sort(keys, keys + count, [rows](const SortKey& a, const SortKey& b) { return KeyBefore(a, b, rows); });
   // Row i takes the row at keys[i].row, following each cycle of the permutation.
