@@ -60,10 +60,6 @@ int CompareAirportByIcao(const void* a, const void* b);
 // The airline whose atc_name the text is, compared as CompareAirlineByAtcName
 // compares; null when there is none.
 const AirlineRecord* FindAirlineByAtcName(const Directory& directory, const char* atc_airline);
-// AirlineCodeFor and AirlineNameFor of an airline found, or of none (null), for a
-// caller that wants both from one search.
-void AirlineCodeOf(const AirlineRecord* airline, char* out, std::size_t out_size);
-void AirlineNameOf(const AirlineRecord* airline, char* out, std::size_t out_size);
 
 // "%.2s" of the airline's code, "--" on a miss. out holds at least 3 bytes.
 void AirlineCodeFor(const Directory& directory, char* out, std::size_t out_size, const char* atc_airline);

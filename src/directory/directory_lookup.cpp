@@ -58,16 +58,7 @@ void WriteAirportLabel(char* out, const AirportRecord& record) {
   out[length + kLabelCityWidth] = '\0';
 }
 
-}  // namespace
-
-const AirlineRecord* FindAirlineByAtcName(const Directory& directory, const char* atc_airline) {
-  // A name longer than the field is taken at the field's width, as a stored record
-  // holds it: the comparison reads no further.
-  return Search(directory.airlines, directory.airline_count, [atc_airline](const AirlineRecord& record) {
-    return CompareFolded(atc_airline, record.atc_name, sizeof record.atc_name);
-  });
-}
-
+// AirlineCodeFor and AirlineNameFor of an airline found, or of none (null).
 void AirlineCodeOf(const AirlineRecord* airline, char* out, std::size_t out_size) {
   if (!airline) {
     FormatText(out, out_size, "%s", kAirlineCodeMiss);
@@ -84,6 +75,16 @@ void AirlineNameOf(const AirlineRecord* airline, char* out, std::size_t out_size
   TextBuilder name = StartText(out, out_size);
   PutPadded(&name, airline->airline_name, kAirlineNameWidth);  // "%-32.32s"
   EndText(&name);
+}
+
+}  // namespace
+
+const AirlineRecord* FindAirlineByAtcName(const Directory& directory, const char* atc_airline) {
+  // A name longer than the field is taken at the field's width, as a stored record
+  // holds it: the comparison reads no further.
+  return Search(directory.airlines, directory.airline_count, [atc_airline](const AirlineRecord& record) {
+    return CompareFolded(atc_airline, record.atc_name, sizeof record.atc_name);
+  });
 }
 
 int CompareAirlineByAtcName(const void* a, const void* b) {
