@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "sim/script_line.h"
+#include "tools/common/text_lines.h"
 #include "tools/dat/csv.h"
 #include "tools/traffic/traffic_text.h"
 
@@ -34,22 +35,6 @@ bool ReadWholeFile(const std::string& path, std::string* text, std::string* erro
   contents << file.rdbuf();
   *text = contents.str();
   return true;
-}
-
-// The lines of a text as Notepad may save it: a UTF-8 byte order mark at its start is
-// not part of the first line, and a line may end in CR LF, LF or CR alone.
-std::vector<std::string> TextLines(const std::string& text) {
-  constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
-  std::size_t at =
-      text.compare(0, sizeof kByteOrderMark - 1, kByteOrderMark) == 0 ? sizeof kByteOrderMark - 1 : 0;
-  std::vector<std::string> lines;
-  while (at < text.size()) {
-    const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
-    lines.push_back(text.substr(at, end - at));
-    at = end + 1;
-    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++at;
-  }
-  return lines;
 }
 
 bool ParseDouble(const std::string& text, double* value) {
@@ -128,11 +113,11 @@ class ScenarioReader {
     std::string text;
     if (!ReadWholeFile(path_, &text, error)) return false;
     scenario_->file = path_;
-    for (const std::string& line : TextLines(text)) {
+    for (const std::string_view line : tools::TextLines(text)) {
       ++line_number_;
       std::vector<ScriptWord> words;
       std::string problem;
-      if (!SplitScriptLine(line, &words, &problem)) {
+      if (!SplitScriptLine(std::string(line), &words, &problem)) {
         Problem(problem);
         continue;
       }

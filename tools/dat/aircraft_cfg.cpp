@@ -4,12 +4,12 @@
 #include <cstddef>
 
 #include "tools/common/message_text.h"
+#include "tools/common/text_lines.h"
 #include "tools/files/folder_listing.h"
 
 namespace gantrel::dat {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kLiverySectionPrefix = "fltsim.";
 constexpr std::string_view kCallsignKey = "atc_airline";
 constexpr std::string_view kLineComment = "//";
@@ -65,7 +65,6 @@ bool ReadValue(std::string_view raw, std::string* value, std::string* problem) {
 
 AircraftCfg ReadAircraftCfg(std::string_view text) {
   AircraftCfg cfg;
-  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
   auto problem = [&cfg](int line, const std::string& what) {
     cfg.problems.push_back(std::to_string(line) + ": " + what);
   };
@@ -73,18 +72,8 @@ AircraftCfg ReadAircraftCfg(std::string_view text) {
   std::size_t livery = kNoLivery;  // the section being read, when it is a livery's
   bool has_callsign = false;
   int line = 0;
-  while (!text.empty() || line == 0) {
+  for (const std::string_view whole : tools::TextLines(text)) {
     ++line;
-    std::size_t end = text.find_first_of("\r\n");
-    const std::string_view whole = text.substr(0, end);
-    if (end == std::string_view::npos) {
-      text = {};
-    } else {
-      // CR LF is one line end; CR alone or LF alone each end a line too.
-      const std::size_t next =
-          text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? end + 2 : end + 1;
-      text.remove_prefix(next);
-    }
     const std::string_view content = Trimmed(whole);
     if (content.empty() || content.front() == kIniComment ||
         content.substr(0, kLineComment.size()) == kLineComment)

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "tools/common/message_text.h"
+#include "tools/common/text_lines.h"
 
 namespace gantrel::traffic {
 namespace {
@@ -27,8 +28,6 @@ constexpr double kMaxLatitudeDeg = 90.0;
 constexpr double kMaxLongitudeDeg = 180.0;
 constexpr double kMinutesPerDegree = 60.0;
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 const char* const kPeriodNames[kPeriodCodeCount] = {"1HR", "2HR",  "4HR",  "6HR",
                                                     "8HR", "12HR", "24HR", "WEEK"};
 
@@ -45,20 +44,15 @@ std::string Trim(const std::string& text) {
   return text.substr(begin, end - begin);
 }
 
-// The lines that hold data: not blank, not "//" comments. Lines end in LF, CR LF or CR
-// alone (as old Mac editors end them), and a UTF-8 byte order mark (as Notepad saves
-// UTF-8) is not part of the first line.
+// The lines that hold data: not blank, not "//" comments, numbered as the file's lines
+// (TextLines: any line end, a byte order mark skipped).
 std::vector<Line> DataLines(const std::string& text) {
   std::vector<Line> lines;
   std::uint32_t number = 0;
-  std::size_t start = text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0 ? kByteOrderMark.size() : 0;
-  while (start < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string::npos) end = text.size();
+  for (const std::string_view whole : tools::TextLines(text)) {
     ++number;
-    const std::string line = Trim(text.substr(start, end - start));
+    const std::string line = Trim(std::string(whole));
     if (!line.empty() && line.compare(0, 2, "//") != 0) lines.push_back({number, line});
-    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   }
   return lines;
 }
