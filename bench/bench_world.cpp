@@ -364,20 +364,19 @@ void CheckSameFileWork(const char* name, const FileWork& module, const FileWork&
 }
 
 std::size_t ReplayFileWork(const FileWork& work) {
-  constexpr std::size_t kMostFiles = 64;
-  PlatformFile* files[kMostFiles] = {};
-  const std::size_t count = work.paths.size() < kMostFiles ? work.paths.size() : kMostFiles;
-  for (std::size_t i = 0; i < count; ++i) files[i] = PlatformOpenFile(work.paths[i].c_str());
+  static std::vector<PlatformFile*> files;
+  files.assign(work.paths.size(), nullptr);
+  for (std::size_t i = 0; i < files.size(); ++i) files[i] = PlatformOpenFile(work.paths[i].c_str());
   // As large as the room for tables, the largest read the module makes.
   static unsigned char buffer[kScheduleTableSpaceBytes];
   std::size_t bytes = 0;
   for (const FileRead& read : work.reads) {
-    if (read.file >= count || !files[read.file]) continue;
+    if (!files[read.file]) continue;
     bytes += PlatformReadFile(files[read.file], read.offset, buffer,
                               read.size < sizeof buffer ? read.size : sizeof buffer);
   }
-  for (std::size_t i = 0; i < count; ++i) {
-    if (files[i]) PlatformCloseFile(files[i]);
+  for (PlatformFile* file : files) {
+    if (file) PlatformCloseFile(file);
   }
   return bytes;
 }

@@ -24,6 +24,12 @@ struct WorldSize {
   std::uint32_t airlines = 900;
 };
 
+// The traffic of an installation of the simulator's era built from AI traffic
+// packages, each of which installs a traffic file of its own for one airline and
+// aircraft type: 125 files of 40 aircraft, so that the 500 aircraft in range come from
+// about as many files as there are.
+constexpr WorldSize kPackagesWorld = {125, 40, 500, 6000, 900};
+
 // One read of a traffic file: the file (an index into FileWork::paths), the offset and
 // the size.
 struct FileRead {

@@ -19,8 +19,19 @@
 namespace gantrel::bench {
 namespace {
 
-World& TheWorld() {
-  static const std::unique_ptr<World> world = std::make_unique<World>();
+constexpr WorldSize kLargeFilesWorld{};
+
+// The world of the given size. One world stands at a time, as each sets the module's
+// host up; the benchmarks run in the order they are registered, so each world is built
+// once.
+World& TheWorld(const WorldSize& size = kLargeFilesWorld) {
+  static std::unique_ptr<World> world;
+  static const WorldSize* built = nullptr;
+  if (built != &size) {
+    world.reset();
+    world = std::make_unique<World>(size);
+    built = &size;
+  }
   return *world;
 }
 
@@ -31,14 +42,18 @@ struct ModeCase {
   // board, all of them dark at the stand for the parked one. The worst case of a
   // refresh: 500 rows built.
   bool every_aircraft;
+  const WorldSize* world;
 };
 constexpr ModeCase kModes[] = {
-    {"Arrivals", ModeArrivals, false},
-    {"Departures", ModeDepartures, false},
-    {"EnRoute", ModeEnRoute, false},
-    {"Parked", ModeParked, false},
-    {"EveryAircraft/EnRoute", ModeEnRoute, true},
-    {"EveryAircraft/Parked", ModeParked, true},
+    {"Arrivals", ModeArrivals, false, &kLargeFilesWorld},
+    {"Departures", ModeDepartures, false, &kLargeFilesWorld},
+    {"EnRoute", ModeEnRoute, false, &kLargeFilesWorld},
+    {"Parked", ModeParked, false, &kLargeFilesWorld},
+    {"EveryAircraft/EnRoute", ModeEnRoute, true, &kLargeFilesWorld},
+    {"EveryAircraft/Parked", ModeParked, true, &kLargeFilesWorld},
+    // The aircraft in range come from some 125 traffic files of AI traffic packages.
+    {"Packages/Departures", ModeDepartures, false, &kPackagesWorld},
+    {"Packages/EveryAircraft/Parked", ModeParked, true, &kPackagesWorld},
 };
 
 // The world's aircraft as a case wants them while it runs; the world as it was after.
@@ -68,7 +83,7 @@ class CaseTraffic {
 };
 
 void RefreshModule(benchmark::State& state, const char* name, const ModeCase* c) {
-  CaseTraffic traffic(TheWorld(), *c);
+  CaseTraffic traffic(TheWorld(*c->world), *c);
   MeasureLoop(state, name, [] {
     Refresh();
     benchmark::DoNotOptimize(g_board.row_count);
@@ -87,7 +102,7 @@ FileWork RefreshFileWork(World& world) {
 }
 
 void RefreshFloor(benchmark::State& state, const char* name, const ModeCase* c) {
-  World& world = TheWorld();
+  World& world = TheWorld(*c->world);
   CaseTraffic traffic(world, *c);
   const FileWork work = RefreshFileWork(world);
   CheckSameFileWork("refresh", world.RecordFileWork([] { Refresh(); }), work);
@@ -136,14 +151,20 @@ void AirportListFloor(benchmark::State& state, const char* name) {
   state.counters["reads"] = static_cast<double>(work.reads.size());
 }
 
-void RegisterBoardBenchmarks() {
+void RegisterRefreshBenchmarks(const WorldSize* world) {
   for (const ModeCase& c : kModes) {
+    if (c.world != world) continue;
     const std::string stem = std::string("Refresh/") + c.name;
     Register(stem + "/module", RefreshModule, &c)->Unit(benchmark::kMicrosecond);
     Register(stem + "/floor", RefreshFloor, &c)->Unit(benchmark::kMicrosecond);
   }
+}
+
+void RegisterBoardBenchmarks() {
+  RegisterRefreshBenchmarks(&kLargeFilesWorld);
   Register("AirportList/module", AirportListModule)->Unit(benchmark::kMicrosecond);
   Register("AirportList/floor", AirportListFloor)->Unit(benchmark::kMicrosecond);
+  RegisterRefreshBenchmarks(&kPackagesWorld);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# wine_refresh.sh [TICKS]: the board's refresh as Windows runs it. Writes the
-# benchmarks' world (four traffic files, 500 aircraft in range, the directory) into
-# build/native/bench/wine-refresh/world, then times TICKS ticks of the refresh timer
+# wine_refresh.sh [TICKS] [packages]: the board's refresh as Windows runs it. Writes
+# the benchmarks' world (four traffic files, 500 aircraft in range, the directory; with
+# "packages", 125 traffic files of AI traffic packages instead) into
+# build/native/bench/wine-refresh/world (world-packages), then times TICKS ticks of the refresh timer
 # (50 by default) with gantrel-refresh-ticks in each case below, twice in one run: the
 # native program with the native module, and the Windows program with the real
 # Gantrel.gau under Wine, each over the snapshot of the traffic (the module's own
@@ -12,10 +13,15 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 ticks=${1:-50}
+kind=${2:-}
+if [ -n "$kind" ] && [ "$kind" != packages ]; then
+  echo "usage: wine_refresh.sh [TICKS] [packages]" >&2
+  exit 2
+fi
 native=$root/build/native
 windows=$root/build/windows
 work=$native/bench/wine-refresh
-world=$work/world
+world=$work/world${kind:+-$kind}
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 
 for file in "$native/bench/gantrel-write-bench-world" "$native/bench/gantrel-refresh-ticks" \
@@ -30,7 +36,7 @@ mkdir -p "$work"
 bash "$root/tests/wine/wine_prefix.sh" "$WINEPREFIX" "$windows/sim/gantrel-sim.exe"
 
 rm -rf "$world"
-"$native/bench/gantrel-write-bench-world" "$world"
+"$native/bench/gantrel-write-bench-world" "$world" ${kind:+"$kind"}
 # On Windows the module takes the simulator folder from the program's path, so the
 # program runs from the world's folder with the module in its Gauges folder.
 cp "$windows/bench/gantrel-refresh-ticks.exe" "$world/"
@@ -52,7 +58,7 @@ for entry in "${cases[@]}"; do
   for traffic in "${traffics[@]}"; do
     option=()
     [ "$traffic" = stand-in ] && option=(--standin-traffic)
-    out=$work/$name.$traffic
+    out=$work/$name${kind:+.$kind}.$traffic
     # shellcheck disable=SC2086  # the clicks are words
     "$native/bench/gantrel-refresh-ticks" --module "$native/Gantrel.so" "${option[@]}" world.script "$ticks" \
       $clicks >"$out.native"
@@ -68,7 +74,8 @@ for entry in "${cases[@]}"; do
     awk -v name="$name" -v traffic="$traffic" -v ticks="$ticks" -v n="$n" -v w="$w" 'BEGIN {
       printf "%-12s %-9s %6d %12.1f %12.1f %8.2f\n", name, traffic, ticks, n, w, w / n }'
   done
-  if ! diff <(grep '|' "$work/$name.snapshot.native") <(grep '|' "$work/$name.stand-in.native") >/dev/null; then
+  if ! diff <(grep '|' "$work/$name${kind:+.$kind}.snapshot.native") \
+    <(grep '|' "$work/$name${kind:+.$kind}.stand-in.native") >/dev/null; then
     echo "wine_refresh: $name: the board over the snapshot differs from the one over the stand-in" >&2
     exit 1
   fi

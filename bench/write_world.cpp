@@ -1,8 +1,9 @@
-// gantrel-write-bench-world FOLDER: writes the benchmarks' world into FOLDER (the
-// traffic files below Scenery\World\scenery and Gauges\Gantrel.dat) together with
+// gantrel-write-bench-world FOLDER [packages]: writes the benchmarks' world into FOLDER
+// (the traffic files below Scenery\World\scenery and Gauges\Gantrel.dat) together with
 // FOLDER/world.script, the script that sets the stand-in simulator up over it for
 // gantrel-refresh-ticks: with FOLDER as the simulator folder, the world's clock, and
-// its 500 aircraft in range with their variables.
+// its 500 aircraft in range with their variables. "packages" writes the world of 125
+// traffic files of AI traffic packages instead of the four large files.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -10,12 +11,14 @@
 #include "bench/bench_world.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: gantrel-write-bench-world FOLDER\n", stderr);
+  const bool packages = argc == 3 && std::string(argv[2]) == "packages";
+  if (argc != 2 && !packages) {
+    std::fputs("usage: gantrel-write-bench-world FOLDER [packages]\n", stderr);
     return 2;
   }
   const std::string folder = argv[1];
-  const gantrel::bench::World world(gantrel::bench::WorldSize{}, folder);
+  const gantrel::bench::World world(packages ? gantrel::bench::kPackagesWorld : gantrel::bench::WorldSize{},
+                                    folder);
   const std::string path = folder + "/world.script";
   std::ofstream script(path, std::ios::binary);
   script << world.SimulatorScript();
