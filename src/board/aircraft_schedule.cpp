@@ -13,8 +13,10 @@ namespace gantrel {
 namespace {
 
 constexpr char kScheduleExtension[] = ".bgl";
-// Every path the refresh builds finds a slot in its table of open files.
+// Every path the refresh or the list build makes, for every aircraft they read, finds a
+// slot in their table of open files.
 static_assert(kSchedulePathSize <= kScheduleFilePathSize);
+static_assert(kAircraftCapacity <= kScheduleFileSlots);
 constexpr int kDecimal = 10;
 
 }  // namespace

@@ -10,32 +10,63 @@ namespace {
 
 constexpr std::size_t kTableSpaceWords = kScheduleTableSpaceBytes / sizeof(std::uint32_t);
 constexpr std::uint64_t kEntryWords = 2;
+// Twice the slots, a power of two: a search meets few taken buckets before its own.
+constexpr std::size_t kBucketCount = 1024;
+static_assert(kBucketCount >= 2 * kScheduleFileSlots && (kBucketCount & (kBucketCount - 1)) == 0);
+static_assert(kScheduleFileSlots < 0xFFFF);
+constexpr std::size_t kHashedTail = 16;
 
-std::uint32_t g_table_space[kTableSpaceWords];
-bool g_table_space_taken = false;
+struct ScheduleFilesRoom {
+  ScheduleFile slots[kScheduleFileSlots];
+  std::uint16_t buckets[kBucketCount];  // all 0 while the room is free
+  std::uint32_t table_space[kTableSpaceWords];
+  bool taken;
+};
+ScheduleFilesRoom g_room;
+
+// The paths of one refresh share the simulator folder and differ towards their ends,
+// so the length and the last 16 bytes are hashed.
+std::size_t BucketOf(const char* path, std::size_t length) {
+  const std::size_t tail = length < kHashedTail ? length : kHashedTail;
+  unsigned char bytes[kHashedTail] = {};
+  std::memcpy(bytes, path + length - tail, tail);
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  for (int i = 7; i >= 0; --i) {
+    low = low << 8 | bytes[i];
+    high = high << 8 | bytes[8 + i];
+  }
+  const std::uint64_t hash = (low * 0x9E3779B97F4A7C15ull) ^ ((high + length) * 0xC2B2AE3D27D4EB4Full);
+  return static_cast<std::size_t>(hash >> 40) & (kBucketCount - 1);
+}
 
 }  // namespace
 
 ScheduleFiles::ScheduleFiles() {
-  if (g_table_space_taken) return;
-  g_table_space_taken = true;
-  table_space = g_table_space;
+  if (g_room.taken) return;
+  g_room.taken = true;
+  slots = g_room.slots;
+  buckets = g_room.buckets;
+  table_space = g_room.table_space;
 }
 
 ScheduleFiles::~ScheduleFiles() {
   CloseScheduleFiles(this);
-  if (table_space) g_table_space_taken = false;
+  if (slots) g_room.taken = false;
 }
 
 ScheduleFile* UseScheduleFile(ScheduleFiles* files, const char* path) {
+  if (!files->slots) return nullptr;
   const std::size_t length = BoundedLength(path, kScheduleFilePathSize);
   if (length >= kScheduleFilePathSize) return nullptr;
-  for (std::size_t i = 0; i < files->used; ++i) {
-    ScheduleFile& slot = files->slots[i];
+  std::size_t bucket = BucketOf(path, length);
+  for (; files->buckets[bucket] != 0; bucket = (bucket + 1) & (kBucketCount - 1)) {
+    ScheduleFile& slot = files->slots[files->buckets[bucket] - 1];
     if (slot.path_length == length && std::memcmp(slot.path, path, length) == 0) return &slot;
   }
   if (files->used == kScheduleFileSlots) return nullptr;
   ScheduleFile& slot = files->slots[files->used++];
+  files->buckets[bucket] = static_cast<std::uint16_t>(files->used);
   std::memcpy(slot.path, path, length + 1);
   slot.path_length = length;
   slot.handle = PlatformOpenFile(path);
@@ -47,6 +78,7 @@ void CloseScheduleFiles(ScheduleFiles* files) {
   for (std::size_t i = 0; i < files->used; ++i) {
     if (files->slots[i].handle) PlatformCloseFile(files->slots[i].handle);
   }
+  if (files->used != 0) std::memset(files->buckets, 0, kBucketCount * sizeof files->buckets[0]);
   files->used = 0;
   files->table_space_used = 0;
 }

@@ -3,9 +3,9 @@
 // more than reading from one that is open (under Wine some 180 µs against under 1 µs,
 // and on Windows more still behind a virus scanner), so each file is opened the first
 // time an aircraft needs it and read through the same handle for every other aircraft
-// in it. The table lives on the stack of the refresh or the build and closes every
-// handle when it goes: nothing is kept from one refresh to the next, and a file changed
-// on disk is read afresh by the next refresh.
+// in it. The table belongs to the refresh or the build, keeps its slots in static room
+// and closes every handle when it goes: nothing is kept from one refresh to the next,
+// and a file changed on disk is read afresh by the next refresh.
 #pragma once
 
 #include <cstddef>
@@ -15,8 +15,12 @@
 
 namespace gantrel {
 
-// Distinct files held open at once; a file past them is opened and closed by each read.
-constexpr std::size_t kScheduleFileSlots = 32;
+// Distinct files held open at once: more than the aircraft one refresh or list build
+// reads (500), so every file it meets has a slot even when each aircraft flies from a
+// file of its own. AI traffic packages install a traffic file for each airline and
+// type, and the aircraft at a busy airport come from a hundred of them or more. A file
+// past the slots is opened and closed by each read.
+constexpr std::size_t kScheduleFileSlots = 512;
 // The longest path a slot holds, its terminator included; a longer path gets no slot.
 constexpr std::size_t kScheduleFilePathSize = 260;
 // Room for the aircraft tables that the table of files reads whole (static storage):
@@ -56,23 +60,25 @@ struct ScheduleFiles;
 void CloseScheduleFiles(ScheduleFiles* files);
 
 struct ScheduleFiles {
-  // Takes the room for tables read whole, unless another table of files holds it: a
-  // refresh and a build of the airport list never run at once, so one room serves, and
-  // a table of files without it reads every entry on its own.
+  // Takes the static room for the slots and the tables read whole, unless another table
+  // of files holds it: a refresh and a build of the airport list never run at once, so
+  // one room serves, and a table of files without it has no slot, so that each of its
+  // reads opens and closes its file as a read alone does.
   ScheduleFiles();
   ~ScheduleFiles();
   ScheduleFiles(const ScheduleFiles&) = delete;
   ScheduleFiles& operator=(const ScheduleFiles&) = delete;
 
-  ScheduleFile slots[kScheduleFileSlots];  // the first `used` are in use
+  ScheduleFile* slots = nullptr;      // kScheduleFileSlots, the first `used` in use; or null
+  std::uint16_t* buckets = nullptr;   // the slots by a hash of their paths: slot + 1, 0 when free
   std::size_t used = 0;
   std::uint32_t* table_space = nullptr;  // kScheduleTableSpaceBytes, or null
   std::size_t table_space_used = 0;      // words kept by tables read whole
 };
 
 // The slot of the file at `path`, which is opened when the table first meets it. Null
-// when the path is too long for a slot or every slot holds another file: the caller
-// then opens the file for itself.
+// when the path is too long for a slot, every slot holds another file or the table has
+// no room: the caller then opens the file for itself.
 ScheduleFile* UseScheduleFile(ScheduleFiles* files, const char* path);
 
 // Room for reading a table of `entries` aircraft whole (8 bytes each) at the end of

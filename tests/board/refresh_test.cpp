@@ -2,6 +2,7 @@
 // leg the parked board shows, the page clamp and the sorted rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,49 @@ TEST_F(RefreshTest, OpensEachTrafficFileOnceARefreshAndAfreshAtTheNext) {
   EXPECT_EQ(origin_of(3), Padded("BBB Bravo", 27));
   EXPECT_EQ(origin_of(9), Padded("BBB Bravo", 27));
   EXPECT_EQ(origin_of(4), "----");
+}
+
+// Traffic packages install a traffic file for each airline and type: a refresh of as
+// many aircraft as it reads, two from each of 250 files in folders of their own, the
+// second of each after all the first ones, opens every file once and shows each
+// aircraft the leg of its own entry of its own file; so does the build of the airport
+// list.
+TEST_F(RefreshTest, OpensEachFileOnceWhenTheAircraftComeFromHundredsOfFiles) {
+  SetMondayClock(11, 50);
+  constexpr std::uint16_t kFiles = 250;
+  const auto name_of = [](std::uint16_t f) { return "package_" + std::to_string(f) + "/scenery/traffic_package"; };
+  for (std::uint16_t f = 0; f < kFiles; ++f) {
+    traffic::TrafficPlan plan;
+    plan.aircraft = {ShuttlePlan("EDDF", "EGLL"), ShuttlePlan("EGLL", "EDDF")};
+    for (std::uint16_t entry = 0; entry < 2; ++entry) {
+      for (auto& leg : plan.aircraft[entry].legs) leg.flight_number = 1000u * (entry + 1u) + f;
+    }
+    std::string error;
+    ASSERT_TRUE(traffic::WriteTrafficFile(plan, folder_.File("Addon Scenery/" + name_of(f) + ".bgl"), &error))
+        << error;
+  }
+  for (std::uint16_t id = 1; id <= 2 * kFiles; ++id) {
+    const std::uint16_t f = (id - 1) % kFiles;
+    std::string file = "Addon Scenery\\" + name_of(f);
+    std::replace(file.begin(), file.end(), '/', '\\');
+    AddAircraft(id, id <= kFiles ? 1 : 2, 0.0, 0.0, 0.0).traffic_file = file;
+  }
+  const std::size_t open_before = standin::OpenFileCount();
+  g_board_state.mode = ModeParked;
+  Refresh();
+  EXPECT_EQ(g_opens, kFiles);
+  EXPECT_EQ(standin::OpenFileCount(), open_before);
+  ASSERT_EQ(g_board.row_count, 2u * kFiles);
+  for (std::uint32_t i = 0; i < g_board.row_count; ++i) {
+    const FlightRow& row = g_board.rows[i];
+    const std::uint32_t id = row.object_id;
+    EXPECT_EQ(row.flight_number, (id <= kFiles ? 1000u : 2000u) + (id - 1) % kFiles) << "aircraft " << id;
+  }
+  g_opens = 0;
+  BuildAirportList();
+  EXPECT_EQ(g_opens, kFiles);
+  EXPECT_EQ(g_board.airport_count, 2);
+  EXPECT_EQ(standin::OpenFileCount(), open_before);
 }
 
 TEST_F(RefreshTest, BuildsSortedRowsInLocalTimeWithTheDirectorysNames) {

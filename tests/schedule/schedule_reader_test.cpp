@@ -683,7 +683,8 @@ TEST_F(ScheduleReaderTest, ReadsTheAircraftTableWholeForTheSecondAircraftOfAFile
       // The header area, entry 3 and its plan; the table, which comes up short; entry 3
       // again and its plan; entry 1, which is not in the file.
       {"a table the file cuts short", {{cut, 3}, {cut, 3}, {cut, 1}}, false, 7},
-      {"the room held by another table of files", {{six, 4}, {six, 1}, {six, 6}}, true, 7},
+      // No slot: each read, as a read alone, reads the header area, its entry and its plan.
+      {"the room held by another table of files", {{six, 4}, {six, 1}, {six, 6}}, true, 9},
   };
   testing::FileCallRecorder recorder;
   for (const auto& c : cases) {
@@ -712,6 +713,33 @@ TEST_F(ScheduleReaderTest, ReadsTheAircraftTableWholeForTheSecondAircraftOfAFile
               "origin=" + code + " destination=" + code +
                   " departure=51.0000 arrival=52.5000 flight=" + code + " stage=0 cruise=200 vfr=0");
   }
+}
+
+// Packages of AI traffic install their files under folders of their own, so that the
+// paths of one refresh may share everything but a few characters near their start.
+// Each aircraft still gets the leg of its own file, and each file is opened once.
+TEST_F(ScheduleReaderTest, TellsApartFilesWhosePathsEndAlike) {
+  constexpr std::uint32_t kPackages = 40;
+  std::vector<std::string> paths;
+  for (std::uint32_t p = 0; p < kPackages; ++p) {
+    TrafficPlan plan;
+    plan.aircraft = {OneLeg("K" + std::to_string(100 + p), 3.0, p), OneLeg("KZZZ", 5.0, 1000 + p)};
+    paths.push_back(WriteNamed("p" + std::to_string(100 + p) + "\\scenery\\traffic_airline", plan));
+  }
+  testing::FileCallRecorder recorder;
+  {
+    ScheduleFiles files;
+    for (int round = 0; round < 2; ++round) {
+      for (std::uint32_t p = 0; p < kPackages; ++p) {
+        SCOPED_TRACE(paths[p] + " in round " + std::to_string(round));
+        const ScheduleLeg leg = ReadScheduleLeg(&files, paths[p].c_str(), 12.0f, 1 + round, 0, 0.0f);
+        EXPECT_EQ(leg.flight_number, round == 0 ? p : 1000 + p);
+      }
+    }
+    EXPECT_EQ(recorder.opens(), kPackages);
+    EXPECT_EQ(recorder.closes(), 0u);
+  }
+  EXPECT_EQ(recorder.closes(), kPackages);
 }
 
 // Past the table's slots, and for a path longer than a slot holds, each read opens and
