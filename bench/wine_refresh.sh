@@ -10,6 +10,11 @@
 # Every run must show the same board; the table gives the median tick of each and the
 # ratio Wine / native. Needs the native and windows presets built (./run test builds
 # both) and Wine (./run deps).
+#
+# GANTREL_BENCH_CPU=N runs both programs, and Wine's server, on CPU N alone. Every open
+# and close of a file under Wine is a round trip to Wine's server process; on a virtual
+# machine a wake-up from one CPU to another can make such a round trip cost 50 to
+# 70 µs, against about 9 µs when both processes share a CPU (docs/PERFORMANCE.md).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 ticks=${1:-50}
@@ -32,8 +37,12 @@ for file in "$native/bench/gantrel-write-bench-world" "$native/bench/gantrel-ref
     exit 1
   fi
 done
+pin=()
+[ -n "${GANTREL_BENCH_CPU:-}" ] && pin=(taskset -c "$GANTREL_BENCH_CPU")
+# A server still running from an earlier run keeps the CPUs it started on.
+wineserver -k 2>/dev/null || true
 mkdir -p "$work"
-bash "$root/tests/wine/wine_prefix.sh" "$WINEPREFIX" "$windows/sim/gantrel-sim.exe"
+"${pin[@]}" bash "$root/tests/wine/wine_prefix.sh" "$WINEPREFIX" "$windows/sim/gantrel-sim.exe"
 
 rm -rf "$world"
 "$native/bench/gantrel-write-bench-world" "$world" ${kind:+"$kind"}
@@ -60,10 +69,10 @@ for entry in "${cases[@]}"; do
     [ "$traffic" = stand-in ] && option=(--standin-traffic)
     out=$work/$name${kind:+.$kind}.$traffic
     # shellcheck disable=SC2086  # the clicks are words
-    "$native/bench/gantrel-refresh-ticks" --module "$native/Gantrel.so" "${option[@]}" world.script "$ticks" \
+    "${pin[@]}" "$native/bench/gantrel-refresh-ticks" --module "$native/Gantrel.so" "${option[@]}" world.script "$ticks" \
       $clicks >"$out.native"
     # shellcheck disable=SC2086
-    wine gantrel-refresh-ticks.exe "${option[@]}" world.script "$ticks" $clicks | tr -d '\r' >"$out.wine"
+    "${pin[@]}" wine gantrel-refresh-ticks.exe "${option[@]}" world.script "$ticks" $clicks | tr -d '\r' >"$out.wine"
     if ! diff <(grep '|' "$out.native") <(grep '|' "$out.wine") >/dev/null; then
       echo "wine_refresh: $name: the board under Wine differs from the native one:" >&2
       diff <(grep '|' "$out.native") <(grep '|' "$out.wine") >&2 || true

@@ -25,18 +25,17 @@ struct ScheduleFilesRoom {
 ScheduleFilesRoom g_room;
 
 // The paths of one refresh share the simulator folder and differ towards their ends,
-// so the length and the last 16 bytes are hashed.
+// so the length and the last 16 bytes are hashed, taken as two words in the machine's
+// own byte order.
 std::size_t BucketOf(const char* path, std::size_t length) {
-  const std::size_t tail = length < kHashedTail ? length : kHashedTail;
-  unsigned char bytes[kHashedTail] = {};
-  std::memcpy(bytes, path + length - tail, tail);
-  std::uint64_t low = 0;
-  std::uint64_t high = 0;
-  for (int i = 7; i >= 0; --i) {
-    low = low << 8 | bytes[i];
-    high = high << 8 | bytes[8 + i];
+  std::uint64_t words[2] = {0, 0};
+  if (length >= kHashedTail) {
+    std::memcpy(words, path + length - kHashedTail, kHashedTail);
+  } else {
+    std::memcpy(words, path, length);
   }
-  const std::uint64_t hash = (low * 0x9E3779B97F4A7C15ull) ^ ((high + length) * 0xC2B2AE3D27D4EB4Full);
+  const std::uint64_t hash =
+      (words[0] * 0x9E3779B97F4A7C15ull) ^ ((words[1] + length) * 0xC2B2AE3D27D4EB4Full);
   return static_cast<std::size_t>(hash >> 40) & (kBucketCount - 1);
 }
 
