@@ -29,6 +29,9 @@ struct WorldSize {
 // aircraft type: 125 files of 40 aircraft, so that the 500 aircraft in range come from
 // about as many files as there are.
 constexpr WorldSize kPackagesWorld = {125, 40, 500, 6000, 900};
+// The most files one refresh can meet: each of the 500 aircraft in range from a traffic
+// file of its own.
+constexpr WorldSize kOwnFilesWorld = {500, 1, 500, 6000, 900};
 
 // One read of a traffic file: the file (an index into FileWork::paths), the offset and
 // the size.

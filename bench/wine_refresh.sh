@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# wine_refresh.sh [TICKS] [packages]: the board's refresh as Windows runs it. Writes
-# the benchmarks' world (four traffic files, 500 aircraft in range, the directory; with
-# "packages", 125 traffic files of AI traffic packages instead) into
-# build/native/bench/wine-refresh/world (world-packages), then times TICKS ticks of the refresh timer
+# wine_refresh.sh [TICKS] [packages | own-files]: the board's refresh as Windows runs it.
+# Writes the benchmarks' world (four traffic files, 500 aircraft in range, the
+# directory; with "packages", 125 traffic files of AI traffic packages instead, with
+# "own-files" a file for each aircraft) into build/native/bench/wine-refresh/world
+# (world-KIND), then times TICKS ticks of the refresh timer
 # (50 by default) with gantrel-refresh-ticks in each case below, twice in one run: the
 # native program with the native module, and the Windows program with the real
 # Gantrel.gau under Wine, each over the snapshot of the traffic (the module's own
@@ -19,8 +20,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 ticks=${1:-50}
 kind=${2:-}
-if [ -n "$kind" ] && [ "$kind" != packages ]; then
-  echo "usage: wine_refresh.sh [TICKS] [packages]" >&2
+if [ -n "$kind" ] && [ "$kind" != packages ] && [ "$kind" != own-files ]; then
+  echo "usage: wine_refresh.sh [TICKS] [packages | own-files]" >&2
   exit 2
 fi
 native=$root/build/native
