@@ -16,12 +16,19 @@ static_assert(kBucketCount >= 2 * kScheduleFileSlots && (kBucketCount & (kBucket
 static_assert(kScheduleFileSlots < 0xFFFF);
 constexpr std::size_t kHashedTail = 16;
 
+}  // namespace
+
 struct ScheduleFilesRoom {
   ScheduleFile slots[kScheduleFileSlots];
-  std::uint16_t buckets[kBucketCount];  // all 0 while the room is free
+  // The slots by a hash of their paths: slot + 1, 0 when free; all 0 while the room is
+  // free.
+  std::uint16_t buckets[kBucketCount];
   std::uint32_t table_space[kTableSpaceWords];
   bool taken;
 };
+
+namespace {
+
 ScheduleFilesRoom g_room;
 
 // The paths of one refresh share the simulator folder and differ towards their ends,
@@ -44,28 +51,27 @@ std::size_t BucketOf(const char* path, std::size_t length) {
 ScheduleFiles::ScheduleFiles() {
   if (g_room.taken) return;
   g_room.taken = true;
-  slots = g_room.slots;
-  buckets = g_room.buckets;
-  table_space = g_room.table_space;
+  room = &g_room;
 }
 
 ScheduleFiles::~ScheduleFiles() {
   CloseScheduleFiles(this);
-  if (slots) g_room.taken = false;
+  if (room) room->taken = false;
 }
 
 ScheduleFile* UseScheduleFile(ScheduleFiles* files, const char* path) {
-  if (!files->slots) return nullptr;
+  ScheduleFilesRoom* room = files->room;
+  if (!room) return nullptr;
   const std::size_t length = BoundedLength(path, kScheduleFilePathSize);
   if (length >= kScheduleFilePathSize) return nullptr;
   std::size_t bucket = BucketOf(path, length);
-  for (; files->buckets[bucket] != 0; bucket = (bucket + 1) & (kBucketCount - 1)) {
-    ScheduleFile& slot = files->slots[files->buckets[bucket] - 1];
+  for (; room->buckets[bucket] != 0; bucket = (bucket + 1) & (kBucketCount - 1)) {
+    ScheduleFile& slot = room->slots[room->buckets[bucket] - 1];
     if (slot.path_length == length && std::memcmp(slot.path, path, length) == 0) return &slot;
   }
   if (files->used == kScheduleFileSlots) return nullptr;
-  ScheduleFile& slot = files->slots[files->used++];
-  files->buckets[bucket] = static_cast<std::uint16_t>(files->used);
+  ScheduleFile& slot = room->slots[files->used++];
+  room->buckets[bucket] = static_cast<std::uint16_t>(files->used);
   std::memcpy(slot.path, path, length + 1);
   slot.path_length = length;
   slot.handle = PlatformOpenFile(path);
@@ -74,18 +80,21 @@ ScheduleFile* UseScheduleFile(ScheduleFiles* files, const char* path) {
 }
 
 void CloseScheduleFiles(ScheduleFiles* files) {
-  for (std::size_t i = 0; i < files->used; ++i) {
-    if (files->slots[i].handle) PlatformCloseFile(files->slots[i].handle);
+  if (files->used != 0) {
+    ScheduleFilesRoom* room = files->room;
+    for (std::size_t i = 0; i < files->used; ++i) {
+      if (room->slots[i].handle) PlatformCloseFile(room->slots[i].handle);
+    }
+    std::memset(room->buckets, 0, sizeof room->buckets);
   }
-  if (files->used != 0) std::memset(files->buckets, 0, kBucketCount * sizeof files->buckets[0]);
   files->used = 0;
   files->table_space_used = 0;
 }
 
 std::uint32_t* TableSpaceFor(ScheduleFiles* files, std::uint64_t entries) {
-  if (!files || !files->table_space) return nullptr;
+  if (!files || !files->room) return nullptr;
   if (entries > (kTableSpaceWords - files->table_space_used) / kEntryWords) return nullptr;
-  return files->table_space + files->table_space_used;
+  return files->room->table_space + files->table_space_used;
 }
 
 void KeepTableSpace(ScheduleFiles* files, std::uint64_t entries) {

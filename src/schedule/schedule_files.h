@@ -59,6 +59,10 @@ struct ScheduleFiles;
 // Closes every file of the table and empties it, its tables read whole included.
 void CloseScheduleFiles(ScheduleFiles* files);
 
+// The static room of a table of files: its slots, their hash buckets and the room for
+// tables read whole.
+struct ScheduleFilesRoom;
+
 struct ScheduleFiles {
   // Takes the static room for the slots and the tables read whole, unless another table
   // of files holds it: a refresh and a build of the airport list never run at once, so
@@ -69,11 +73,9 @@ struct ScheduleFiles {
   ScheduleFiles(const ScheduleFiles&) = delete;
   ScheduleFiles& operator=(const ScheduleFiles&) = delete;
 
-  ScheduleFile* slots = nullptr;      // kScheduleFileSlots, the first `used` in use; or null
-  std::uint16_t* buckets = nullptr;   // the slots by a hash of their paths: slot + 1, 0 when free
-  std::size_t used = 0;
-  std::uint32_t* table_space = nullptr;  // kScheduleTableSpaceBytes, or null
-  std::size_t table_space_used = 0;      // words kept by tables read whole
+  ScheduleFilesRoom* room = nullptr;  // null when another table of files holds it
+  std::size_t used = 0;               // slots in use, the first ones
+  std::size_t table_space_used = 0;   // words kept by tables read whole
 };
 
 // The slot of the file at `path`, which is opened when the table first meets it. Null
