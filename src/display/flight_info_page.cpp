@@ -2,6 +2,7 @@
 #include "display/flight_info_page.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "board/board.h"
 #include "common/text.h"
@@ -22,30 +23,64 @@ double LiveValue(TrafficVariable variable, TrafficUnit units, std::uint32_t inde
   return std::isfinite(value) ? value : 0.0;
 }
 
+// The largest and smallest numbers the page's fields print within their columns: three
+// for the heading and the speeds ("%03.f", "%-3.f") and the flight level ("FL%3.f"),
+// five for the altitude in feet ("%-5.f"), six for the frequency in megahertz, as
+// 136.97, and four digits of degrees in a coordinate's 13 ("N9999* 59.99'"). A value
+// beyond them is shown as the limit it passed: widened, it would push the fields after
+// it along the line and off its end.
+constexpr double kThreeColumnsHighest = 999.0;
+constexpr double kThreeColumnsLowest = -99.0;
+constexpr double kFeetColumnsLowest = -9999.0;
+constexpr double kFeetColumnsHighest = 99999.0;
+constexpr double kFrequencyHighest = 999.99;
+constexpr double kFrequencyLowest = -99.99;
+constexpr double kMostCoordinateDegrees = 9999.0;
+constexpr char kMostCoordinateMinutes[] = "59.99";
+// The minutes of a degree print as "60.00" at most, before the carry.
+constexpr std::size_t kMinutesTextSize = 8;
+constexpr char kFullDegreeMinutes[] = "60.00";
+constexpr char kNoMinutes[] = "0.00";
+
+double WithinField(double value, double lowest, double highest) {
+  if (value > highest) return highest;
+  if (value < lowest) return lowest;
+  return value;
+}
+
 // A value printed with no decimals, or with two, reads "-0" or "-0.00" when it is a
 // little below zero (or a negative zero): shown without the sign, as the coordinates
 // are. Below 0.5 "%.f" prints 0 (0.5 itself rounds to the even 0); below 0.005 "%.2f"
 // prints 0.00 (the double nearest 0.005 lies above it and prints 0.01).
-double UnsignedZeroOfWhole(double value) { return std::fabs(value) <= 0.5 ? 0.0 : value; }
-double UnsignedZeroOfHundredths(double value) { return std::fabs(value) < 0.005 ? 0.0 : value; }
+double ShownWhole(double value, double lowest, double highest) {
+  return std::fabs(value) <= 0.5 ? 0.0 : WithinField(value, lowest, highest);
+}
+double ShownHundredths(double value, double lowest, double highest) {
+  return std::fabs(value) < 0.005 ? 0.0 : WithinField(value, lowest, highest);
+}
 
 // "N51* 28.65'": hemisphere, whole degrees and minutes with two decimals; '*' stands
 // for the degree sign. The magnitude is taken with fabs so that a negative zero is
-// shown as 0 and not as "-0". The minutes are rounded to hundredths before they are
-// shown, and 60.00 of them carry into the degrees: 51.99999999 reads N52* 0.00', not
-// N51* 60.00'. Taking the whole degrees off first is exact, so the rounding sees the
-// minutes at full precision, and a magnitude too large to have any fraction keeps its
-// degrees.
+// shown as 0 and not as "-0". The minutes are printed as "%.2f" prints them, rounding
+// the exact value (N1* 1.75' for 1.02925, whose minutes lie just below 1.755), and
+// minutes that print as 60.00 carry into the degrees: 51.99999999 reads N52* 0.00',
+// not N51* 60.00'. Taking the whole degrees off first is exact, so the minutes keep
+// full precision.
 void FormatCoordinate(char* out, std::size_t out_size, double value, char positive, char negative) {
   const char hemisphere = value >= 0.0 ? positive : negative;
   const double magnitude = std::fabs(value);
   double degrees = std::floor(magnitude);
-  double hundredths = std::round((magnitude - degrees) * kHundredthsOfMinutePerDegree);
-  if (hundredths >= kHundredthsOfMinutePerDegree) {
+  char minutes[kMinutesTextSize];
+  FormatText(minutes, sizeof minutes, "%.2f", (magnitude - degrees) * kMinutesPerDegree);
+  if (std::strcmp(minutes, kFullDegreeMinutes) == 0) {
     degrees += 1.0;
-    hundredths -= kHundredthsOfMinutePerDegree;
+    FormatText(minutes, sizeof minutes, "%s", kNoMinutes);
   }
-  FormatText(out, out_size, "%c%.f* %.2f'", hemisphere, degrees, hundredths / kHundredthsPerMinute);
+  if (degrees > kMostCoordinateDegrees) {
+    degrees = kMostCoordinateDegrees;
+    FormatText(minutes, sizeof minutes, "%s", kMostCoordinateMinutes);
+  }
+  FormatText(out, out_size, "%c%.f* %s'", hemisphere, degrees, minutes);
 }
 
 void FormatSpeedsLine(char* out, std::size_t out_size) {
@@ -53,15 +88,17 @@ void FormatSpeedsLine(char* out, std::size_t out_size) {
   const double altitude = LiveValue(VariableIndicatedAltitude, UnitsFeet, kLiveValueIndex);
   const double true_airspeed = LiveValue(VariableAirspeedTrue, UnitsKnots, kLiveValueIndex);
   const double indicated_airspeed = LiveValue(VariableAirspeedIndicated, UnitsKnots, kLiveValueIndex);
-  const double shown_heading = UnsignedZeroOfWhole(heading);
-  const double shown_indicated = UnsignedZeroOfWhole(indicated_airspeed);
-  const double shown_true = UnsignedZeroOfWhole(true_airspeed);
+  const double shown_heading = ShownWhole(heading, kThreeColumnsLowest, kThreeColumnsHighest);
+  const double shown_indicated = ShownWhole(indicated_airspeed, kThreeColumnsLowest, kThreeColumnsHighest);
+  const double shown_true = ShownWhole(true_airspeed, kThreeColumnsLowest, kThreeColumnsHighest);
   if (altitude > kFlightLevelFromFeet) {
     FormatText(out, out_size, " ALT: FL%3.f   HDG: %03.f   IAS: %-3.f   TAS: %-3.f",
-               altitude / kFeetPerFlightLevel, shown_heading, shown_indicated, shown_true);
+               WithinField(altitude / kFeetPerFlightLevel, kThreeColumnsLowest, kThreeColumnsHighest),
+               shown_heading, shown_indicated, shown_true);
   } else {
     FormatText(out, out_size, " ALT: %-5.f   HDG: %03.f   IAS: %-3.f   TAS: %-3.f",
-               UnsignedZeroOfWhole(altitude), shown_heading, shown_indicated, shown_true);
+               ShownWhole(altitude, kFeetColumnsLowest, kFeetColumnsHighest), shown_heading, shown_indicated,
+               shown_true);
   }
 }
 
@@ -116,7 +153,7 @@ void FormatFlightInfoLine(char* out, std::size_t out_size, std::uint32_t line) {
     case 1: {
       const double frequency = LiveValue(VariableComActiveFrequency, UnitsNumber, kComFrequencyIndex);
       FormatText(out, out_size, " Callsign: %-28.28s     Freq:   %3.2f  ", info.callsign,
-                 UnsignedZeroOfHundredths(frequency / kHertzPerMegahertz));
+                 ShownHundredths(frequency / kHertzPerMegahertz, kFrequencyLowest, kFrequencyHighest));
       return;
     }
     case 2:

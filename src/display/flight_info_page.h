@@ -12,8 +12,6 @@ constexpr double kHertzPerMegahertz = 1000000.0;
 constexpr double kFlightLevelFromFeet = 10000.0;  // strictly above it the page shows a flight level
 constexpr double kFeetPerFlightLevel = 100.0;
 constexpr double kMinutesPerDegree = 60.0;
-constexpr double kHundredthsPerMinute = 100.0;
-constexpr double kHundredthsOfMinutePerDegree = kMinutesPerDegree * kHundredthsPerMinute;
 constexpr std::uint32_t kComFrequencyIndex = 1;
 constexpr std::uint32_t kLiveValueIndex = 0;
 

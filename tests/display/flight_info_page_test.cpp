@@ -275,16 +275,51 @@ TEST_F(FlightInfoPageTest, LiveValuesInTheirFormats) {
        "-0.01",
        " ALT: -1      HDG: -01   IAS: -1    TAS: -2 ",
        kZeroPositionLine},
-      {"speeds of four digits push the line",
+      {"a frequency exactly 5 kHz from zero shows its hundredth",
+       {5000.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+       "0.01",
+       kZeroSpeedsLine,
+       kZeroPositionLine},
+      {"a frequency exactly 5 kHz below zero keeps its sign",
+       {-5000.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0},
+       "-0.01",
+       kZeroSpeedsLine,
+       kZeroPositionLine},
+      {"minutes just below a half hundredth round down as the format rounds them",
+       {118700000.0, 0.0, 0.0, 0.0, 0.0, 1.02925, -7.14825},
+       "118.70",
+       kZeroSpeedsLine,
+       " LAT: N1* 1.75'          LON: W7* 8.89'    "},
+      {"the largest values each field shows",
+       {999994999.0, 99949.0, 999.4, 999.4, 999.4, 9999.99983, -9999.99983},
+       "999.99",
+       " ALT: FL999   HDG: 999   IAS: 999   TAS: 999",
+       " LAT: N9999* 59.99'      LON: W9999* 59.99'"},
+      {"the smallest values each field shows",
+       {-99994999.0, -9999.4, -99.4, -99.4, -99.4, 0.0, 0.0},
+       "-99.99",
+       " ALT: -9999   HDG: -99   IAS: -99   TAS: -99",
+       kZeroPositionLine},
+      {"values just past each field's largest show as it",
+       {999995001.0, 99950.0, 999.5, 999.5, 999.5, 9999.99999, -10000.0},
+       "999.99",
+       " ALT: FL999   HDG: 999   IAS: 999   TAS: 999",
+       " LAT: N9999* 59.99'      LON: W9999* 59.99'"},
+      {"values just past each field's smallest show as it",
+       {-99995001.0, -9999.5, -99.5, -99.5, -99.5, 0.0, 0.0},
+       "-99.99",
+       " ALT: -9999   HDG: -99   IAS: -99   TAS: -99",
+       kZeroPositionLine},
+      {"speeds of four digits show as their field's largest",
        {0.0, 0.0, 0.0, 1234.0, 2345.0, 0.0, 0.0},
        "0.00",
-       " ALT: 0       HDG: 000   IAS: 1234   TAS: 2345",
+       " ALT: 0       HDG: 000   IAS: 999   TAS: 999",
        kZeroPositionLine},
-      {"a huge exact altitude",
-       {1e22, 1e22, 0.0, 0.0, 0.0, 0.0, 0.0},
-       "10000000000",
-       " ALT: FL100000000000000000000   HDG: 000   IAS: 0     TAS: 0  ",
-       kZeroPositionLine},
+      {"huge exact values",
+       {1e22, 1e22, -1e22, 1e22, -1e22, 1e22, -1e22},
+       "999.99",
+       " ALT: FL999   HDG: -99   IAS: 999   TAS: -99",
+       " LAT: N9999* 59.99'      LON: W9999* 59.99'"},
   };
   AddBoeing(kSpeedbird);
   AddRow(MakeRow(kLondonNewYork, kSpeedbird));
@@ -343,7 +378,9 @@ TEST_F(FlightInfoPageTest, FailedAndNonFiniteLiveValuesShowZerosUnderTheSnapshot
   }
 }
 
-TEST_F(FlightInfoPageTest, HugeLiveValuesAreCutAtTheEndOfTheLine) {
+// Whatever the values, every field keeps its columns, and a shorter element cuts each
+// line where it ends.
+TEST_F(FlightInfoPageTest, TheLargestLiveValuesKeepEveryFieldInItsColumns) {
   constexpr double kMax = std::numeric_limits<double>::max();
   const struct {
     const char* name;
@@ -352,12 +389,10 @@ TEST_F(FlightInfoPageTest, HugeLiveValuesAreCutAtTheEndOfTheLine) {
     const char* speeds;
     const char* position;
   } cases[] = {
-      {"largest double", kMax, " Callsign: SPEEDBIRD                        Freq:   1797693134",
-       " ALT: FL179769313486231563330126262976505063086672893637700373",
-       " LAT: N179769313486      LON: E179769313486"},
-      {"most negative double", -kMax, " Callsign: SPEEDBIRD                        Freq:   -179769313",
-       " ALT: -1797693134862315708145274237317043567980705675258449965",
-       " LAT: S179769313486      LON: W179769313486"},
+      {"largest double", kMax, " Callsign: SPEEDBIRD                        Freq:   999.99  ",
+       " ALT: FL999   HDG: 999   IAS: 999   TAS: 999", " LAT: N9999* 59.99'      LON: E9999* 59.99'"},
+      {"most negative double", -kMax, " Callsign: SPEEDBIRD                        Freq:   -99.99  ",
+       " ALT: -9999   HDG: -99   IAS: -99   TAS: -99", " LAT: S9999* 59.99'      LON: W9999* 59.99'"},
   };
   AddBoeing(kSpeedbird);
   AddRow(MakeRow(kLondonNewYork, kSpeedbird));
