@@ -8,7 +8,14 @@ namespace gantrel {
 
 void ModuleLoaded() { ConstructBoard(); }
 
-void StopModuleTimers() { StopRefreshTimerIfRunning(); }
+void StopModuleTimers() {
+  StopRefreshTimerIfRunning();
+  // The power goes off with its timer, as at a press of the switch but with no key
+  // event: an init that follows without the module file being loaded again must find
+  // the power off, as a fresh load does, or its lamp would show a power that no timer
+  // refreshes until the switch were pressed twice.
+  g_board_state.power = false;
+}
 
 void ModuleUnloaded() { DestroyBoard(); }
 

@@ -216,7 +216,9 @@ TEST_F(ControlsTest, WithoutATimerFromTheSystemPowerOnStillRefreshes) {
 // The simulator calls the deinit routine of Linkage before it unloads the module: the
 // refresh timer must not outlive the code it calls. Only a running timer is stopped;
 // the id of one stopped before may by now belong to another timer of the simulator's.
-TEST_F(ControlsTest, TheModulesDeinitRoutineStopsTheRefreshTimerIfItRuns) {
+// The power is left off without a key event, so that an init that follows starts as a
+// fresh load does: one press of the switch turns the power on with a timer of its own.
+TEST_F(ControlsTest, TheModulesDeinitRoutineStopsTheRefreshTimerIfItRunsAndLeavesThePowerOff) {
   const struct {
     const char* name;
     int power_clicks;
@@ -242,9 +244,26 @@ TEST_F(ControlsTest, TheModulesDeinitRoutineStopsTheRefreshTimerIfItRuns) {
     EXPECT_EQ(TakeEvents(), c.stopped ? std::vector<std::string>{"KillTimer " + std::to_string(timer)}
                                       : std::vector<std::string>{});
     EXPECT_TRUE(Timers().empty());
+    EXPECT_FALSE(g_board_state.power);
     // A second call finds nothing left to stop.
     Linkage.module_deinit();
     EXPECT_EQ(TakeEvents(), std::vector<std::string>{});
+
+    ASSERT_NE(Linkage.module_init, nullptr);
+    Linkage.module_init();
+    timer_fails_ = false;
+    OnPowerButton(nullptr, 0);
+    EXPECT_TRUE(g_board_state.power);
+    ASSERT_EQ(Timers().size(), 1u);
+    EXPECT_EQ(Timers()[0].id, g_refresh_timer);
+    const std::vector<std::string> on = {
+        "write 0x0830: 00 00 00 00",
+        "SetTimer 10000 gives " + std::to_string(g_refresh_timer) + " for RefreshTimerProc",
+        "GetObjectsInRadius 7408.0 500", "key 0x10208 0x0", "key 0x10173 0x0"};
+    EXPECT_EQ(TakeEvents(), on);
+    Linkage.module_deinit();
+    EXPECT_TRUE(Timers().empty());
+    TakeEvents();
   }
 }
 
