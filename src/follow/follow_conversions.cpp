@@ -2,7 +2,6 @@
 #include "follow/follow_conversions.h"
 
 #include <cmath>
-#include <limits>
 
 #include "common/numeric.h"
 #include "follow/follow.h"
@@ -12,8 +11,10 @@ namespace {
 
 // The radio's fifth digit is the tens of kilohertz: 128.200 MHz is 12820 of them.
 constexpr std::int64_t kHertzPerTenKilohertz = 10000;
-// Every COM frequency starts with a 1 (118.00 to 136.975 MHz); the radio key event
-// carries the four digits after it.
+// The COM band, 118.000 to 136.975 MHz: every frequency in it starts with a 1, and the
+// radio key event carries the four digits after it.
+constexpr std::int64_t kComBandLowestHz = 118000000;
+constexpr std::int64_t kComBandHighestHz = 136975000;
 constexpr std::uint32_t kComDigitsModulus = 10000;
 constexpr std::uint32_t kDecimalBase = 10;
 constexpr std::uint32_t kBcdBase = 16;
@@ -30,10 +31,12 @@ constexpr double kVelocityWhenStill = -5.0;
 std::uint32_t ComFrequencyBcd(double frequency_hz) {
   // Worked out in whole hertz and integers: in doubles 128.2 MHz is 128.19999... and
   // times 100 it would cut to 12819, a channel 10 kHz low, on every x.200, x.450,
-  // x.700 and x.950 MHz channel from 128.2 MHz up. A reading that is no number, or one
-  // past every integer, has no digits and gives 0.
+  // x.700 and x.950 MHz channel from 128.2 MHz up. A reading outside the band is no
+  // frequency a COM radio can take, and its last four digits would tune it elsewhere
+  // (-123.45 MHz would give 149.51, 2 147 483 648 Hz 147.48): it gives 0, as one that
+  // is no number or past every integer does.
   const std::int64_t hertz = TruncateToInt64(std::round(frequency_hz));
-  if (hertz == std::numeric_limits<std::int64_t>::min()) return 0;
+  if (hertz < kComBandLowestHz || hertz > kComBandHighestHz) return 0;
   const std::uint32_t tens_of_kilohertz = Low32(hertz / kHertzPerTenKilohertz);
   return RebaseDigits(tens_of_kilohertz % kComDigitsModulus, kDecimalBase, kBcdBase);
 }

@@ -17,7 +17,8 @@ constexpr double kTwoTo32 = 4294967296.0;
 
 // The four digits after the leading 1 of a frequency in hertz, as BCD: 123 450 000 Hz
 // gives 0x2345; the reading is taken to the nearest hertz and a third decimal of the
-// megahertz is cut off (135.975 MHz gives 0x3597). 0 for a reading with no digits.
+// megahertz is cut off (135.975 MHz gives 0x3597). 0 for a reading outside the COM
+// band of 118.000 to 136.975 MHz, which is never sent.
 std::uint32_t ComFrequencyBcd(double frequency_hz);
 
 std::int64_t LatitudeUnits(double latitude_deg);

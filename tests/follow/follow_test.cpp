@@ -197,6 +197,11 @@ TEST_F(FollowTest, RadioTuningSendsTheFrequencyInFourBcdDigitsOnceItChanges) {
       {"118.10 MHz", 118100000.0, {"0x100AB 0x1810"}},
       {"135.975 MHz loses its third decimal", 135975000.0, {"0x100AB 0x3597"}},
       {"118.00 MHz", 118000000.0, {"0x100AB 0x1800"}},
+      {"136.975 MHz, the top of the band", 136975000.0, {"0x100AB 0x3697"}},
+      {"a hair below 118 MHz is its nearest hertz, in the band", 117999999.6, {"0x100AB 0x1800"}},
+      {"a hair above 136.975 MHz is its nearest hertz, in the band", 136975000.4, {"0x100AB 0x3697"}},
+      {"one hertz below the band", 117999999.0, {}},
+      {"one hertz above the band", 136975001.0, {}},
       {"a reading of 0 is never sent", 0.0, {}},
       {"100.00 MHz converts to 0 and is not sent either", 100000000.0, {}},
       {"an unreadable value converts to 0", std::numeric_limits<double>::quiet_NaN(), {}},
@@ -251,8 +256,9 @@ TEST_F(FollowTest, RadioTuningTunesEveryChannelToItsOwnFirstFiveDigits) {
   EXPECT_EQ(mistuned, std::vector<std::string>{});
 }
 
-// A reading that converts to 0 (none, 100.00 MHz, a NaN) is not sent even after a real
-// frequency was: the radio keeps the last one sent, so coming back to it sends nothing.
+// A reading that converts to 0 (none, one outside the COM band, a NaN) is not sent even
+// after a real frequency was: the radio keeps the last one sent, so coming back to it
+// sends nothing.
 TEST_F(FollowTest, AFrequencyThatConvertsToZeroIsNeverSent) {
   const struct {
     const char* name;
@@ -263,6 +269,11 @@ TEST_F(FollowTest, AFrequencyThatConvertsToZeroIsNeverSent) {
       {"a reading of 0", 0.0, {}},
       {"100.00 MHz", 100000000.0, {}},
       {"200.00 MHz", 200000000.0, {}},
+      {"-123.45 MHz", -123450000.0, {}},
+      {"2 147 483 648 Hz", 2147483648.0, {}},
+      {"117.975 MHz, below the band", 117975000.0, {}},
+      {"137.000 MHz, above the band", 137000000.0, {}},
+      {"218.10 MHz, whose last digits are of the band", 218100000.0, {}},
       {"NaN", std::numeric_limits<double>::quiet_NaN(), {}},
       {"an infinity", std::numeric_limits<double>::infinity(), {}},
       {"back on 123.45 MHz, where the radio still is", 123450000.0, {}},
