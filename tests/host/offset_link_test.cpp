@@ -254,18 +254,29 @@ TEST_F(OffsetLinkTest, TheServerIsToldTheBytesOfTheRecords) {
 }
 
 TEST_F(OffsetLinkTest, AnAnswerOtherThanOneLeavesEveryDestinationUntouched) {
-  std::uint32_t result = 0;
-  std::uint32_t value = 0x5555;
-  server_.StoreU32(0x6000, 0x1234);
-  server_.set_answer(0);
-  EXPECT_TRUE(QueueRead(0x6000, 4, &value, &result));
-  EXPECT_FALSE(ProcessRequests(&result));
-  EXPECT_EQ(result, 13u);
-  EXPECT_EQ(value, 0x5555u);
-  // The block is empty again: nothing left to send.
-  server_.set_answer(1);
-  EXPECT_FALSE(ProcessRequests(&result));
-  EXPECT_EQ(result, 10u);
+  const struct {
+    const char* name;
+    std::intptr_t answer;
+  } cases[] = {
+      {"no answer", 0},
+      {"two", 2},
+      {"minus one", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::uint32_t result = 0;
+    std::uint32_t value = 0x5555;
+    server_.StoreU32(0x6000, 0x1234);
+    server_.set_answer(c.answer);
+    EXPECT_TRUE(QueueRead(0x6000, 4, &value, &result));
+    EXPECT_FALSE(ProcessRequests(&result));
+    EXPECT_EQ(result, 13u);
+    EXPECT_EQ(value, 0x5555u);
+    // The block is empty again: nothing left to send.
+    server_.set_answer(1);
+    EXPECT_FALSE(ProcessRequests(&result));
+    EXPECT_EQ(result, 10u);
+  }
 }
 
 TEST_F(OffsetLinkTest, ClosedLinkRefusesEveryCall) {
@@ -326,6 +337,92 @@ TEST(OffsetLinkWalk, SurvivesAServerThatRewritesSizesAndKinds) {
     ASSERT_TRUE(QueueRead(0x238, 4, &guarded.value, &result));
     ProcessRequests(&result);
     EXPECT_EQ(guarded.guard, 0xDEADBEEFu);
+    CloseLink();
+    standin::DestroyWindow(window);
+  }
+}
+
+// The values a server puts in the block reach only the destinations of the reads
+// queued, each from the record at the place and of the size it was queued with, and
+// only while the record still names a destination. The server writes records as the
+// block lays them out: kind, offset, size, destination field, then the data.
+void StoreRecordWord(std::uint8_t* block, std::uint32_t at, std::uint32_t value) {
+  std::memcpy(block + at, &value, sizeof value);
+}
+
+constexpr std::uint32_t kAnsweredValue = 0xCAFEBABE;
+
+TEST(OffsetLinkWalk, CopiesOnlyIntoTheReadsQueuedWhereTheAnswerStillHoldsThem) {
+  using Rewrite = void (*)(std::uint8_t*);
+  const struct {
+    const char* name;
+    Rewrite rewrite;
+    bool copied;  // the value reaches the read queued in this exchange
+  } cases[] = {
+      {"the value put in place", [](std::uint8_t* block) { StoreRecordWord(block, 16, kAnsweredValue); },
+       true},
+      {"the destination field cleared",
+       [](std::uint8_t* block) {
+         StoreRecordWord(block, 12, 0);
+         StoreRecordWord(block, 16, kAnsweredValue);
+       },
+       false},
+      {"the read moved behind a write of the server's own",
+       [](std::uint8_t* block) {
+         std::uint32_t destination = 0;
+         std::memcpy(&destination, block + 12, sizeof destination);
+         StoreRecordWord(block, 0, kRecordWrite);
+         StoreRecordWord(block, 4, 0x238);
+         StoreRecordWord(block, 8, 4);
+         StoreRecordWord(block, 12, 0);
+         StoreRecordWord(block, 16, kRecordRead);
+         StoreRecordWord(block, 20, 0x238);
+         StoreRecordWord(block, 24, 4);
+         StoreRecordWord(block, 28, destination);
+         StoreRecordWord(block, 32, kAnsweredValue);
+         StoreRecordWord(block, 36, kRecordEnd);
+       },
+       false},
+      {"a read added past the one queued, where an earlier exchange had one",
+       [](std::uint8_t* block) {
+         StoreRecordWord(block, 16, kAnsweredValue);
+         StoreRecordWord(block, 20, kRecordRead);
+         StoreRecordWord(block, 24, 0x23C);
+         StoreRecordWord(block, 28, 4);
+         StoreRecordWord(block, 32, 1);
+         StoreRecordWord(block, 36, kAnsweredValue);
+         StoreRecordWord(block, 40, kRecordEnd);
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CloseLink();
+    standin::Reset();
+    sim::OffsetServer honest;
+    ASSERT_TRUE(honest.Attach());
+    ASSERT_TRUE(OpenLink(0, &g_link_result, g_request_block, kRequestBlockSize));
+    // An earlier exchange of two reads, answered honestly: the second one's record lay
+    // where the added one lies.
+    std::uint32_t earlier[2] = {0, 0};
+    std::uint32_t result = 0;
+    honest.StoreU32(0x238, 0x11111111);
+    honest.StoreU32(0x23C, 0x22222222);
+    ASSERT_TRUE(QueueRead(0x238, 4, &earlier[0], &result));
+    ASSERT_TRUE(QueueRead(0x23C, 4, &earlier[1], &result));
+    ASSERT_TRUE(ProcessRequests(&result));
+    ASSERT_EQ(earlier[1], 0x22222222u);
+    honest.Detach();
+
+    WindowHandle window =
+        standin::CreateWindow(kServerWindowClass, RewritingServer, reinterpret_cast<void*>(c.rewrite));
+    ASSERT_EQ(window, standin::FindWindow(kServerWindowClass));
+    std::uint32_t value = 0;
+    ASSERT_TRUE(QueueRead(0x238, 4, &value, &result));
+    EXPECT_TRUE(ProcessRequests(&result));
+    EXPECT_EQ(value, c.copied ? kAnsweredValue : 0u);
+    EXPECT_EQ(earlier[0], 0x11111111u);
+    EXPECT_EQ(earlier[1], 0x22222222u) << "a stale destination was written";
     CloseLink();
     standin::DestroyWindow(window);
   }
