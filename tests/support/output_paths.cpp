@@ -47,7 +47,9 @@ void ExpectEveryOutputKeepsWhatStands(const std::string& program, bool windows, 
       SCOPED_TRACE(device);
       const ToolRun to_device = run(device);
       EXPECT_EQ(to_device.status, 0);
-      EXPECT_EQ(to_device.out + to_device.err, "");
+      // What the command says on standard error is its own business (a build says what it
+      // wrote); nothing of the output reaches standard output.
+      EXPECT_EQ(to_device.out, "");
       EXPECT_EQ(FileNamesIn(folder.path()), entries);
     }
     // A read-only file is refused, as Windows refuses to delete one, and kept.

@@ -14,6 +14,8 @@ namespace {
 constexpr char kEndOfOptions[] = "--";
 constexpr char kHelpNames[] = "-h,--help";
 constexpr char kHelpCommand[] = "help";
+// How Windows programs are asked for their usage.
+constexpr char kWindowsHelp[] = "/?";
 
 bool LooksLikeOption(const std::string& word) { return word.size() > 1 && word[0] == '-'; }
 
@@ -46,10 +48,21 @@ void CommandLine::AddValue(CLI::App* command, const std::string& names, std::str
   CLI::Option* option =
       command->add_option(names, *value)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   values_.push_back({command, option, needs});
+  once_.push_back(option);
+}
+
+void CommandLine::AddValues(CLI::App* command, const std::string& names, std::vector<std::string>* values,
+                            const std::string& needs) {
+  // One value a time, so that "--airports a.csv b.csv" leaves b.csv an operand.
+  CLI::Option* option = command->add_option(names, *values)
+                            ->expected(1)
+                            ->allow_extra_args(false)
+                            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  values_.push_back({command, option, needs});
 }
 
 void CommandLine::AddFlag(CLI::App* command, const std::string& names, bool* set) {
-  command->add_flag(names, *set);
+  once_.push_back(command->add_flag(names, *set));
 }
 
 void CommandLine::AddOperands(CLI::App* command, std::vector<std::string>* operands) {
@@ -70,6 +83,11 @@ bool CommandLine::Parse(const std::vector<std::string>& command_words, int* stat
   }
   if (words.empty()) {
     *status = Usage("no command");
+    return false;
+  }
+  if (std::find(words.begin(), words.end(), kWindowsHelp) != words.end()) {
+    std::fputs((usage_ + "\n" + help_).c_str(), stdout);
+    *status = Finish(kExitOk);
     return false;
   }
   try {
@@ -117,6 +135,20 @@ bool CommandLine::Parse(const std::vector<std::string>& command_words, int* stat
     return false;
   }
   command_ = parsed.front();
+  for (const CLI::Option* option : once_) {
+    // A value given twice would silently lose one of the two.
+    if (option->count() <= 1) continue;
+    std::string name = option->get_name();
+    for (const std::string& word : words) {
+      const std::string before_value = word.substr(0, word.find('='));
+      if (LooksLikeOption(before_value) && option->check_name(before_value)) {
+        name = before_value;
+        break;
+      }
+    }
+    *status = Usage(name + " is given more than once");
+    return false;
+  }
   const std::vector<std::string> unknown = command_->remaining();
   if (!unknown.empty()) {
     *status = Usage((LooksLikeOption(unknown.front()) ? "unknown option " : "unexpected ") +

@@ -1,6 +1,7 @@
 // The tools' command lines: commands, options and operands parsed by CLI11, with the
-// habits of any Unix tool. --help (or -h, or the command help) prints the usage and the
-// help on standard output and ends with status 0; a bad command line prints
+// habits of any Unix tool. --help (or -h, the command help, or /? as Windows programs
+// take it) prints the usage and the help on standard output and ends with status 0; a
+// bad command line (an option given twice among them) prints
 // "PROGRAM: problem" and the usage on standard error and ends with status 2; an option
 // that lacks its value says what it needs ("--now needs a number of hours"). Values are
 // taken as texts, so that each tool says in its own words what is wrong with one.
@@ -25,9 +26,13 @@ class CommandLine {
 
   // A command word and what follows it.
   CLI::App* AddCommand(const std::string& name);
-  // An option of command that takes one value (the last one given counts), for example
+  // An option of command that takes one value and is given at most once, for example
   // names "-o,--output"; needs ends the message when the value is missing ("a file").
   void AddValue(CLI::App* command, const std::string& names, std::string* value, const std::string& needs);
+  // An option that may be given again and again, one value each time, in order.
+  void AddValues(CLI::App* command, const std::string& names, std::vector<std::string>* values,
+                 const std::string& needs);
+  // A flag, given at most once.
   void AddFlag(CLI::App* command, const std::string& names, bool* set);
   // The words of command that are not options, in order; the words after "--" are
   // operands whatever they look like.
@@ -70,6 +75,8 @@ class CommandLine {
     std::string needs;
   };
   std::vector<ValueOption> values_;
+  // The options that may be given only once.
+  std::vector<CLI::Option*> once_;
 };
 
 }  // namespace gantrel::tools

@@ -68,16 +68,26 @@ struct CutNote {
   std::size_t count = 0;
 };
 
+// Where a key was first seen, among the files of one kind.
+struct KeyPlace {
+  std::size_t source = 0;  // which of the files, counted in the order given
+  std::string path;
+  int line = 0;
+};
+using KeyPlaces = std::map<std::string, KeyPlace>;  // by the key in lower case
+
 // One CSV file read against its column rules.
 class SourceReader {
  public:
-  SourceReader(const std::string& path, const ColumnRule* rules, std::size_t rule_count,
-               std::size_t key_column, bool cut, std::vector<std::string>* messages)
-      : path_(path),
+  SourceReader(std::size_t source, const std::string& path, const ColumnRule* rules, std::size_t rule_count,
+               std::size_t key_column, bool cut, KeyPlaces* keys, std::vector<std::string>* messages)
+      : source_(source),
+        path_(path),
         rules_(rules),
         rule_count_(rule_count),
         key_column_(key_column),
         cut_(cut),
+        keys_(keys),
         messages_(messages) {}
 
   // Reads the file's records into rows of texts in the order of the rules. False when
@@ -92,12 +102,17 @@ class SourceReader {
     std::string problem;
     if (!ParseCsv(contents, &records, &error_line, &problem)) {
       // The records before a malformed one are still checked, so one run reports them too.
-      if (!records.empty()) ReadRecords(records, /*whole_file=*/false, rows);
+      if (!records.empty()) ReadRecords(records, rows);
       return Fail(At(error_line) + problem);
     }
-    ReadRecords(records, /*whole_file=*/true, rows);
+    if (records.empty()) return Fail(path_ + ": no header line");
+    ReadRecords(records, rows);
     return sound_;
   }
+
+  // The records after the header line, and those of them left out as check wrote them.
+  std::size_t records() const { return records_; }
+  std::size_t unfilled() const { return unfilled_; }
 
  private:
   std::string At(int line) const { return path_ + ":" + std::to_string(line) + ": "; }
@@ -108,18 +123,9 @@ class SourceReader {
     return false;
   }
 
-  void ReadRecords(const std::vector<CsvRecord>& records, bool whole_file,
-                   std::vector<std::vector<std::string>>* rows) {
-    if (records.empty()) {
-      Fail(path_ + ": no header line");
-      return;
-    }
+  void ReadRecords(const std::vector<CsvRecord>& records, std::vector<std::vector<std::string>>* rows) {
     if (!ReadHeader(records[0])) return;
-    if (records.size() == 1 && whole_file) {
-      // A directory without one of its tables would replace a good one with misses.
-      Fail(path_ + ": no records after the header line");
-      return;
-    }
+    records_ = records.size() - 1;
     for (std::size_t r = 1; r < records.size(); ++r) {
       std::vector<std::string> row;
       if (ReadRow(records[r], &row)) rows->push_back(std::move(row));
@@ -148,12 +154,31 @@ class SourceReader {
     return sound;
   }
 
-  // False when the record does not match the header. A field with a problem is reported
-  // and left empty, so that the other fields (the key among them) are still checked.
+  // A record of the key alone, every other field empty, as check lists what is missing
+  // for the user to fill in: one the user could not fill in stays in the list, and the
+  // directory is built without it.
+  bool IsUnfilled(const CsvRecord& record) const {
+    const std::size_t key_field = *column_of_[key_column_];
+    for (std::size_t f = 0; f < record.fields.size(); ++f) {
+      if (f != key_field && !record.fields[f].empty()) return false;
+    }
+    return !record.fields[key_field].empty();
+  }
+
+  // False when the record does not match the header, or is left out unfilled. A field
+  // with a problem is reported and left empty, so that the other fields (the key among
+  // them) are still checked.
   bool ReadRow(const CsvRecord& record, std::vector<std::string>* row) {
     if (record.fields.size() != header_size_) {
       return Fail(At(record.line) + std::to_string(record.fields.size()) + " fields where the header has " +
                   std::to_string(header_size_));
+    }
+    if (IsUnfilled(record)) {
+      ++unfilled_;
+      messages_->push_back(At(record.line) + rules_[key_column_].name + " " +
+                           Quoted(record.fields[*column_of_[key_column_]]) +
+                           " has nothing filled in beside it; left out");
+      return false;
     }
     for (std::size_t c = 0; c < rule_count_; ++c) {
       std::string text;
@@ -164,14 +189,16 @@ class SourceReader {
     return true;
   }
 
-  // Reports a key seen on an earlier line. Keys compare as the module compares them,
-  // without regard to case; an empty key has been reported already.
+  // Reports a key seen on an earlier line, of this file or of one read before it. Keys
+  // compare as the module compares them, without regard to case; an empty key has been
+  // reported already.
   void CheckKey(const std::string& key, int line) {
     if (key.empty()) return;
-    const auto [place, added] = key_lines_.emplace(LowerAscii(key), line);
+    const auto [place, added] = keys_->emplace(LowerAscii(key), KeyPlace{source_, path_, line});
     if (added) return;
+    const KeyPlace& first = place->second;
     Fail(At(line) + rules_[key_column_].name + " " + Quoted(Windows1252ToUtf8(key)) + " is already on line " +
-         std::to_string(place->second));
+         std::to_string(first.line) + (first.source == source_ ? "" : " of " + first.path));
   }
 
   bool ReadField(int line, std::size_t column, const std::string& utf8, std::string* text) {
@@ -215,57 +242,89 @@ class SourceReader {
     }
   }
 
+  std::size_t source_;
   std::string path_;
   const ColumnRule* rules_;
   std::size_t rule_count_;
   std::size_t key_column_;
   bool cut_;
+  KeyPlaces* keys_;
   std::vector<std::string>* messages_;
   bool sound_ = true;
   std::size_t header_size_ = 0;
+  std::size_t records_ = 0;
+  std::size_t unfilled_ = 0;
   std::optional<std::size_t> column_of_[kMaxColumns];
   CutNote cuts_[kMaxColumns];
-  std::map<std::string, int> key_lines_;
 };
 
-bool CheckCount(const std::string& path, std::size_t count, const char* what,
+bool CheckCount(const std::vector<std::string>& paths, std::size_t count, const char* what,
                 std::vector<std::string>* messages) {
   if (count <= kMaxDirectoryRecords) return true;
-  messages->push_back(path + ": " + std::to_string(count) + " " + what + ", more than the " +
+  std::string names;
+  for (const std::string& path : paths) names += (names.empty() ? "" : ", ") + path;
+  messages->push_back(names + ": " + std::to_string(count) + " " + what + ", more than the " +
                       std::to_string(kMaxDirectoryRecords) + " a directory holds");
   return false;
 }
 
-bool ReadAirports(const std::string& path, bool cut, std::vector<AirportEntry>* airports,
+// Reads the files of one kind, in order, into rows. A file of no records is no problem
+// beside others (nothing was missing of its kind), but a kind of no records at all would
+// build a directory in which the gauge finds nothing of that kind.
+bool ReadSources(const std::vector<std::string>& paths, const ColumnRule* rules, std::size_t rule_count,
+                 std::size_t key_column, bool cut, std::vector<std::vector<std::string>>* rows,
+                 std::vector<std::string>* messages) {
+  KeyPlaces keys;
+  bool sound = true;
+  std::vector<std::string> empty_files;
+  for (std::size_t source = 0; source < paths.size(); ++source) {
+    const std::string& path = paths[source];
+    SourceReader reader(source, path, rules, rule_count, key_column, cut, &keys, messages);
+    const bool read = reader.Read(rows);
+    sound = read && sound;
+    if (read && reader.records() == reader.unfilled()) {
+      empty_files.push_back(
+          path + (reader.records() == 0 ? ": no records after the header line" : ": no record is filled in"));
+    }
+  }
+  if (sound && rows->empty()) {
+    messages->insert(messages->end(), empty_files.begin(), empty_files.end());
+    return false;
+  }
+  return sound;
+}
+
+bool ReadAirports(const std::vector<std::string>& paths, bool cut, std::vector<AirportEntry>* airports,
                   std::vector<std::string>* messages) {
   std::vector<std::vector<std::string>> rows;
   const bool sound =
-      SourceReader(path, kAirportColumns, kAirportColumnCount, kAirportKeyColumn, cut, messages).Read(&rows);
+      ReadSources(paths, kAirportColumns, kAirportColumnCount, kAirportKeyColumn, cut, &rows, messages);
   for (std::vector<std::string>& row : rows) {
     airports->push_back(
         {std::move(row[0]), std::move(row[1]), std::move(row[2]), std::move(row[3]), std::move(row[4])});
   }
-  return CheckCount(path, airports->size(), "airports", messages) && sound;
+  return CheckCount(paths, airports->size(), "airports", messages) && sound;
 }
 
-bool ReadAirlines(const std::string& path, bool cut, std::vector<AirlineEntry>* airlines,
+bool ReadAirlines(const std::vector<std::string>& paths, bool cut, std::vector<AirlineEntry>* airlines,
                   std::vector<std::string>* messages) {
   std::vector<std::vector<std::string>> rows;
   const bool sound =
-      SourceReader(path, kAirlineColumns, kAirlineColumnCount, kAirlineKeyColumn, cut, messages).Read(&rows);
+      ReadSources(paths, kAirlineColumns, kAirlineColumnCount, kAirlineKeyColumn, cut, &rows, messages);
   for (std::vector<std::string>& row : rows) {
     airlines->push_back({std::move(row[0]), std::move(row[1]), std::move(row[2])});
   }
-  return CheckCount(path, airlines->size(), "airlines", messages) && sound;
+  return CheckCount(paths, airlines->size(), "airlines", messages) && sound;
 }
 
 }  // namespace
 
-bool ReadDirectoryCsv(const std::string& airports_csv, const std::string& airlines_csv, DirectoryData* data,
-                      bool cut, std::vector<std::string>* messages) {
+bool ReadDirectoryCsv(const std::vector<std::string>& airports_csvs,
+                      const std::vector<std::string>& airlines_csvs, DirectoryData* data, bool cut,
+                      std::vector<std::string>* messages) {
   DirectoryData read;
-  const bool airports_sound = ReadAirports(airports_csv, cut, &read.airports, messages);
-  const bool airlines_sound = ReadAirlines(airlines_csv, cut, &read.airlines, messages);
+  const bool airports_sound = ReadAirports(airports_csvs, cut, &read.airports, messages);
+  const bool airlines_sound = ReadAirlines(airlines_csvs, cut, &read.airlines, messages);
   if (!airports_sound || !airlines_sound) return false;
   *data = std::move(read);
   return true;

@@ -57,11 +57,20 @@ bool DecodeDirectory(const std::string& bytes, DirectoryData* data, std::string*
 // is not a directory file; a short file gives its whole records and "PATH: problem".
 bool ReadDirectoryFile(const std::string& path, DirectoryData* data, std::string* error);
 
-// Reads the two CSV files (UTF-8) into data, converting text to Windows-1252.
-// Every problem and every note (a field cut, once per column) goes into *messages as
-// "FILE:LINE: text". False, with data untouched, unless both files are sound.
-bool ReadDirectoryCsv(const std::string& airports_csv, const std::string& airlines_csv, DirectoryData* data,
-                      bool cut, std::vector<std::string>* messages);
+// Reads the CSV files (UTF-8) of each kind, in order, into data, converting text to
+// Windows-1252. A key found twice, in one file or in two, is a problem naming both
+// places. A record of its key alone (as check lists what is missing, not yet filled in)
+// is left out. Every problem and every note (a field cut, once per column; a record left
+// out) goes into *messages as "FILE:LINE: text". False, with data untouched, unless every
+// file is sound and each kind has a record.
+bool ReadDirectoryCsv(const std::vector<std::string>& airports_csvs,
+                      const std::vector<std::string>& airlines_csvs, DirectoryData* data, bool cut,
+                      std::vector<std::string>* messages);
+inline bool ReadDirectoryCsv(const std::string& airports_csv, const std::string& airlines_csv,
+                             DirectoryData* data, bool cut, std::vector<std::string>* messages) {
+  return ReadDirectoryCsv(std::vector<std::string>{airports_csv}, std::vector<std::string>{airlines_csv},
+                          data, cut, messages);
+}
 
 // The airports and the airlines as CSV text in UTF-8, header line first, in the columns
 // ReadDirectoryCsv reads.

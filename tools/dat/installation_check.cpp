@@ -8,7 +8,6 @@
 #include "directory/directory.h"
 #include "tools/common/message_text.h"
 #include "tools/dat/aircraft_cfg.h"
-#include "tools/dat/csv.h"
 #include "tools/dat/directory_data.h"
 #include "tools/dat/windows1252.h"
 #include "tools/files/folder_listing.h"
@@ -27,13 +26,6 @@ constexpr char kAircraftCfgName[] = "aircraft.cfg";
 constexpr char kTrafficPrefix[] = "traffic";
 constexpr char kTrafficExtension[] = ".bgl";
 constexpr char kNotTrafficFile[] = "is not a traffic file";
-
-constexpr char kAirlinesHeader[] = "code,atc_name,name";
-constexpr std::size_t kAirlineColumns = 3;
-constexpr std::size_t kAtcNameColumn = 1;
-// The header line of data/airports.csv, so that the records append to it as they stand.
-constexpr char kAirportsHeader[] = "icao,iata,city,name,extra,latitude,longitude,elevation_ft";
-constexpr std::size_t kAirportColumns = 8;
 
 std::string LowerAscii(std::string text) {
   for (char& c : text) {
@@ -327,28 +319,6 @@ std::string CheckSummaryText(const InstallationReport& report) {
     }
   }
   return text;
-}
-
-std::string MissingAirlinesCsv(const InstallationReport& report) {
-  std::string csv = std::string(kAirlinesHeader) + "\n";
-  for (const CallsignUse& use : report.callsigns) {
-    if (use.known) continue;
-    std::vector<std::string> fields(kAirlineColumns);
-    fields[kAtcNameColumn] = Windows1252ToUtf8(use.atc_name);
-    csv += FormatCsvLine(fields);
-  }
-  return csv;
-}
-
-std::string MissingAirportsCsv(const InstallationReport& report) {
-  std::string csv = std::string(kAirportsHeader) + "\n";
-  for (const AirportUse& use : report.airports) {
-    if (use.known) continue;
-    std::vector<std::string> fields(kAirportColumns);
-    fields[0] = use.icao;
-    csv += FormatCsvLine(fields);
-  }
-  return csv;
 }
 
 }  // namespace gantrel::dat

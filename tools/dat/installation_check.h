@@ -53,10 +53,4 @@ bool AnythingMissing(const InstallationReport& report);
 // The summary lines and the lists of what is missing, UTF-8.
 std::string CheckSummaryText(const InstallationReport& report);
 
-// The missing callsigns and airports as CSV files that gantrel-dat build takes once the
-// empty columns are filled in: the airlines' header with atc_name filled, the airports'
-// header (that of data/airports.csv) with icao filled. Most used first.
-std::string MissingAirlinesCsv(const InstallationReport& report);
-std::string MissingAirportsCsv(const InstallationReport& report);
-
 }  // namespace gantrel::dat

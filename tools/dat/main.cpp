@@ -13,6 +13,7 @@
 #include "tools/common/message_text.h"
 #include "tools/dat/directory_data.h"
 #include "tools/dat/installation_check.h"
+#include "tools/dat/missing_lists.h"
 #include "tools/dat/windows1252.h"
 #include "tools/files/tool_process.h"
 #include "tools/files/whole_file.h"
@@ -25,7 +26,7 @@ using tools::CommandLine;
 using tools::kExitOk;
 
 constexpr char kUsage[] =
-    "usage: gantrel-dat build --airports AIRPORTS.csv --airlines AIRLINES.csv -o Gantrel.dat [--cut]\n"
+    "usage: gantrel-dat build --airports AIRPORTS.csv... --airlines AIRLINES.csv... -o Gantrel.dat [--cut]\n"
     "       gantrel-dat dump Gantrel.dat [--airports OUT.csv] [--airlines OUT.csv]\n"
     "       gantrel-dat airline Gantrel.dat \"ATC NAME\"\n"
     "       gantrel-dat airport Gantrel.dat ICAO\n"
@@ -34,7 +35,8 @@ constexpr char kUsage[] =
 
 constexpr char kHelp[] =
     "Commands:\n"
-    "  build    the directory file from the airports and airlines CSV files (UTF-8);\n"
+    "  build    the directory file from the airports and airlines CSV files (UTF-8),\n"
+    "           each option given once for every file, the files read in order;\n"
     "           --cut cuts a text too long for its field instead of refusing it\n"
     "  dump     the records of a directory file back as CSV files\n"
     "  airline  the code and name the gauge shows for an airline's ATC name\n"
@@ -43,12 +45,15 @@ constexpr char kHelp[] =
     "           of the traffic files below SIMFOLDER\\Scenery and Addon Scenery that the\n"
     "           directory (SIMFOLDER\\Gauges\\Gantrel.dat, or --dat) lacks, most used\n"
     "           first; --missing-airlines and --missing-airports write them as CSV files\n"
-    "           for build, to be filled in; status 1 when anything is missing\n"
+    "           for build, to be filled in (a list that holds records keeps them all,\n"
+    "           and only what is newly missing is added); status 1 when anything is\n"
+    "           missing\n"
     "An output of - is standard output; a device or a FIFO is written in place, and a\n"
     "file is replaced only once the whole new one is written.\n";
 
 // The command line's values, after the command word.
 struct Options {
+  std::vector<std::string> airport_sources, airline_sources;
   std::string airports, airlines, output;
   std::string dat, missing_airlines, missing_airports;
   bool cut = false;
@@ -56,23 +61,54 @@ struct Options {
 };
 
 int Build(const CommandLine& line, const Options& options) {
-  if (options.airports.empty() || options.airlines.empty() || options.output.empty()) {
+  if (options.airport_sources.empty() || options.airline_sources.empty() || options.output.empty()) {
     return line.Usage("build needs --airports, --airlines and -o");
   }
   if (!options.operands.empty()) return line.Usage("unexpected " + tools::Quoted(options.operands[0]));
   DirectoryData data;
   std::vector<std::string> messages;
-  const bool sound = ReadDirectoryCsv(options.airports, options.airlines, &data, options.cut, &messages);
+  const bool sound =
+      ReadDirectoryCsv(options.airport_sources, options.airline_sources, &data, options.cut, &messages);
   for (const std::string& message : messages) line.Fail(message);
   if (!sound) return line.Fail(options.output + " not written");
   std::string error;
   if (!WriteDirectoryFile(data, options.output, options.cut, &error)) return line.Fail(error);
+  line.Fail(options.output + ": written with " + std::to_string(data.airports.size()) + " airports and " +
+            std::to_string(data.airlines.size()) + " airlines");
   return kExitOk;
 }
 
 void WriteText(const CommandLine& line, const std::string& path, const std::string& text, int* status) {
   std::string error;
-  if (!files::WriteWholeFile(path, text, &error)) *status = line.Fail(error);
+  if (!files::WriteWholeFile(path, files::WithTextLineEnds(text), &error)) *status = line.Fail(error);
+}
+
+// Writes the list of what is missing of kind at path, keeping what a list there holds.
+void WriteMissingList(const CommandLine& line, MissingKind kind, const InstallationReport& report,
+                      const std::string& path, int* status) {
+  files::PathKind there = files::PathKind::kNothing;
+  std::string error;
+  if (!files::LookAt(path, &there, &error)) {
+    *status = line.Fail(error);
+    return;
+  }
+  std::string existing;
+  // Only a file can be read back; a stream or a device takes a new list.
+  if (there == files::PathKind::kFile && !files::ReadWholeFile(path, &existing, &error)) {
+    *status = line.Fail(error + "; it is left as it stands");
+    return;
+  }
+  MissingListUpdate update;
+  if (!UpdateMissingList(kind, report, path, there == files::PathKind::kFile ? &existing : nullptr,
+                         files::TextLineEnd(), &update, &error)) {
+    *status = line.Fail(error);
+    return;
+  }
+  if (update.write && !files::WriteWholeFile(path, update.text, &error)) {
+    *status = line.Fail(error);
+    return;
+  }
+  if (update.merged) line.Fail(path + ": " + MissingListNote(kind, update));
 }
 
 int Dump(const CommandLine& line, const Options& options) {
@@ -172,9 +208,9 @@ int Check(const CommandLine& line, const Options& options) {
   std::cout << CheckSummaryText(report);
   int status = AnythingMissing(report) ? tools::kExitFailure : kExitOk;
   if (!options.missing_airlines.empty())
-    WriteText(line, options.missing_airlines, MissingAirlinesCsv(report), &status);
+    WriteMissingList(line, MissingKind::kCallsigns, report, options.missing_airlines, &status);
   if (!options.missing_airports.empty())
-    WriteText(line, options.missing_airports, MissingAirportsCsv(report), &status);
+    WriteMissingList(line, MissingKind::kAirports, report, options.missing_airports, &status);
   return status;
 }
 
@@ -186,8 +222,8 @@ int main(int argc, char** argv) {
   Options options;
   CLI::App* build = line.AddCommand("build");
   line.AddOperands(build, &options.operands);
-  line.AddValue(build, "--airports", &options.airports, "a file");
-  line.AddValue(build, "--airlines", &options.airlines, "a file");
+  line.AddValues(build, "--airports", &options.airport_sources, "a file");
+  line.AddValues(build, "--airlines", &options.airline_sources, "a file");
   line.AddValue(build, "-o,--output", &options.output, "a file");
   line.AddFlag(build, "--cut", &options.cut);
   CLI::App* dump = line.AddCommand("dump");

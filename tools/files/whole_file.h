@@ -39,4 +39,23 @@ inline bool WriteWholeFile(const std::string& path, const std::string& bytes, st
   return WriteWholeFile(path, bytes.data(), bytes.size(), error);
 }
 
+// What stands at a path, its links followed.
+enum class PathKind {
+  kNothing,  // nothing yet: a new file would be made there
+  kFile,     // a regular file, which can be read again and at any position
+  kFolder,
+  kStream,  // standard input or output ("-"), a device, a FIFO or a pipe, a socket
+};
+
+// What stands at path. False with "PATH: cannot look at it: REASON" in *error when the
+// system cannot tell (a folder on the way that may not be searched, a loop of links).
+bool LookAt(const std::string& path, PathKind* kind, std::string* error);
+
+// The line end of the text files this system's users edit: CR LF on Windows, whose
+// Notepad shows a file of LF line ends as one line, LF elsewhere.
+const char* TextLineEnd();
+
+// text, whose lines end in LF, with the line ends of TextLineEnd.
+std::string WithTextLineEnds(const std::string& text);
+
 }  // namespace gantrel::files

@@ -245,4 +245,23 @@ bool WriteWholeFile(const std::string& path, const void* bytes, std::size_t size
   return Fail(error, path, "is not a file, a device or a FIFO");
 }
 
+bool LookAt(const std::string& path, PathKind* kind, std::string* error) {
+  if (path == kStandardStreamName) {
+    *kind = PathKind::kStream;
+    return true;
+  }
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) {
+    if (errno != ENOENT) return Fail(error, path, "cannot look at it: " + Reason(errno));
+    *kind = PathKind::kNothing;
+    return true;
+  }
+  *kind = S_ISREG(status.st_mode)   ? PathKind::kFile
+          : S_ISDIR(status.st_mode) ? PathKind::kFolder
+                                    : PathKind::kStream;
+  return true;
+}
+
+const char* TextLineEnd() { return "\n"; }
+
 }  // namespace gantrel::files

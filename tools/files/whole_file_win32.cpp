@@ -423,4 +423,43 @@ bool WriteWholeFile(const std::string& path, const void* bytes, std::size_t size
   return ReplaceSafely(path, wide, target, target_attributes != INVALID_FILE_ATTRIBUTES, data, size, error);
 }
 
+bool LookAt(const std::string& path, PathKind* kind, std::string* error) {
+  if (path == kStandardStreamName || IsDeviceName(path)) {
+    *kind = PathKind::kStream;
+    return true;
+  }
+  const std::wstring wide = WideFromUtf8(path);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD reason = GetLastError();
+    if (reason != ERROR_FILE_NOT_FOUND && reason != ERROR_PATH_NOT_FOUND)
+      return Fail(error, path, "cannot look at it: " + Reason(reason));
+    *kind = PathKind::kNothing;
+    return true;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    *kind = PathKind::kFolder;
+    return true;
+  }
+  // A file link is what it leads to; a device or a pipe reached by another name is told
+  // by the type of what opens.
+  const HANDLE handle =
+      CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD reason = GetLastError();
+    if (reason == ERROR_FILE_NOT_FOUND || reason == ERROR_PATH_NOT_FOUND) {
+      *kind = PathKind::kNothing;
+      return true;
+    }
+    return Fail(error, path, "cannot look at it: " + Reason(reason));
+  }
+  const DWORD type = GetFileType(handle);
+  CloseHandle(handle);
+  *kind = type == FILE_TYPE_DISK ? PathKind::kFile : PathKind::kStream;
+  return true;
+}
+
+const char* TextLineEnd() { return "\r\n"; }
+
 }  // namespace gantrel::files

@@ -209,6 +209,14 @@ constexpr char kMissingAirports[] =
     "KJFK,,,,,,,\n"
     "LOWW,,,,,,,\n";
 
+// text as the tool writes a text file on its system: lines ending in CR LF on Windows.
+std::string AsWritten(const std::string& text) {
+  if (!Tool().windows()) return text;
+  std::string windows;
+  for (const char c : text) windows += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return windows;
+}
+
 TEST_F(CheckCommandTest, ListsWhatTheInstallationsTrafficNeedsMostUsedFirst) {
   for (const Spelling& spelling : {kAsInstalled, kOtherCase}) {
     SCOPED_TRACE(spelling.name);
@@ -220,8 +228,10 @@ TEST_F(CheckCommandTest, ListsWhatTheInstallationsTrafficNeedsMostUsedFirst) {
       EXPECT_EQ(run.status, 1);
       EXPECT_EQ(run.out, ExpectedSummary(spelling, sim));
       EXPECT_EQ(run.err, ExpectedProblems(spelling, sim));
-      EXPECT_EQ(testing::ReadFileBytes(folder_.File("airlines-missing.csv")), kMissingAirlines);
-      EXPECT_EQ(testing::ReadFileBytes(folder_.File("airports-missing.csv")), kMissingAirports);
+      EXPECT_EQ(testing::ReadFileBytes(folder_.File("airlines-missing.csv")), AsWritten(kMissingAirlines));
+      EXPECT_EQ(testing::ReadFileBytes(folder_.File("airports-missing.csv")), AsWritten(kMissingAirports));
+      std::filesystem::remove(folder_.File("airlines-missing.csv"));
+      std::filesystem::remove(folder_.File("airports-missing.csv"));
     }
     std::filesystem::remove_all(folder_.File("sim"));
   }
@@ -238,62 +248,124 @@ TEST_F(CheckCommandTest, ChecksAnInstallationInAFolderNamedInAnyLanguage) {
   EXPECT_EQ(run.err, ExpectedProblems(kAsInstalled, sim));
 }
 
-// The way the guide tells: build refuses the lists as check writes them, naming each
-// field to fill in; filled in and appended to the sources, they give a directory that
-// knows everything the installation needs.
-TEST_F(CheckCommandTest, ItsListsFilledInGiveADirectoryThatKnowsEverything) {
+// The way the guide tells, step by step: check, fill in the lists as Notepad saves them
+// (UTF-8 with its byte order mark, CR LF), check again, build from the sources and the
+// lists, check again with one more aircraft installed. No step loses what the user wrote
+// in the lists: a record the user filled in, or could not fill in, stays where it is, a
+// line the user deleted comes back at the end while it is still missing, and only what
+// is newly missing is added. Lines left unfilled are left out of the build.
+TEST_F(CheckCommandTest, TheGuidesRoundTripKeepsWhatTheUserWrote) {
   MakeSimulator(kAsInstalled);
-  ASSERT_EQ(
-      Dat({"check", "sim", "--missing-airlines", "my-airlines.csv", "--missing-airports", "my-airports.csv"})
-          .status,
-      1);
-  const CommandResult unfilled =
-      Dat({"build", "--airports", "my-airports.csv", "--airlines", "my-airlines.csv", "-o", "Gantrel.dat"});
-  EXPECT_EQ(unfilled.status, 1);
-  EXPECT_EQ(unfilled.err,
-            "gantrel-dat: my-airports.csv:2: city is empty\n"
-            "gantrel-dat: my-airports.csv:3: city is empty\n"
-            "gantrel-dat: my-airports.csv:4: city is empty\n"
-            "gantrel-dat: my-airlines.csv:2: code is empty\n"
-            "gantrel-dat: my-airlines.csv:3: code is empty\n"
-            "gantrel-dat: my-airlines.csv:4: code is empty\n"
-            "gantrel-dat: Gantrel.dat not written\n");
-  EXPECT_FALSE(std::filesystem::exists(folder_.File("Gantrel.dat")));
+  const std::vector<std::string> check = {
+      "check", "sim", "--missing-airlines", "my-airlines.csv", "--missing-airports", "my-airports.csv"};
+  const CommandResult first = Dat(check);
+  EXPECT_EQ(first.status, 1);
+  EXPECT_EQ(first.err, ExpectedProblems(kAsInstalled, "sim"));
+  EXPECT_EQ(testing::ReadFileBytes(folder_.File("my-airlines.csv")), AsWritten(kMissingAirlines));
+  EXPECT_EQ(testing::ReadFileBytes(folder_.File("my-airports.csv")), AsWritten(kMissingAirports));
 
+  const std::string airlines_filled =
+      "\xEF\xBB\xBF"
+      "code,atc_name,name\r\n"
+      "EI,Shamrock,Aer Lingus\r\n"
+      "SU,Aeroflot,\"Aeroflot, Russian Airlines\"\r\n"
+      ",AIR BERLIN,\r\n";
+  // LOWW deleted: the user does not know it.
+  const std::string airports_filled =
+      "\xEF\xBB\xBF"
+      "icao,iata,city,name,extra,latitude,longitude,elevation_ft\r\n"
+      "EDDT,TXL,Berlin,Tegel,Germany,52.56,13.29,122\r\n"
+      "KJFK,JFK,New York,John F Kennedy,,,,\r\n";
+  folder_.Write("my-airlines.csv", airlines_filled);
+  folder_.Write("my-airports.csv", airports_filled);
+  const CommandResult second = Dat(check);
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.out, ExpectedSummary(kAsInstalled, "sim"));
+  EXPECT_EQ(second.err,
+            ExpectedProblems(kAsInstalled, "sim") +
+                "gantrel-dat: my-airlines.csv: 3 callsigns kept as they stand, none newly missing\n"
+                "gantrel-dat: my-airports.csv: 2 airports kept as they stand, 1 newly missing added\n");
+  EXPECT_EQ(testing::ReadFileBytes(folder_.File("my-airlines.csv")), airlines_filled);
+  const std::string airports_again = airports_filled + "LOWW,,,,,,,\r\n";
+  EXPECT_EQ(testing::ReadFileBytes(folder_.File("my-airports.csv")), airports_again);
+
+  // The directory's sources as the zip holds them.
   folder_.Write("airports.csv",
-                "icao,iata,city,name,extra,latitude,longitude,elevation_ft\n"
-                "EGLL,LHR,London,Heathrow,,51.47,-0.46,83\n"
-                "LFPG,CDG,Paris,Charles de Gaulle,,49.01,2.55,392\n"
-                "EDDF,FRA,Frankfurt,Frankfurt am Main,,50.03,8.56,364\n"
-                // What the user filled in, appended to the sources.
-                "EDDT,TXL,Berlin,Tegel,,,,\n"
-                "KJFK,JFK,New York,John F Kennedy,,,,\n"
-                "LOWW,VIE,Vienna,Schwechat,,,,\n");
+                "icao,iata,city,name,extra,latitude,longitude,elevation_ft\r\n"
+                "EGLL,LHR,London,Heathrow,,51.47,-0.46,83\r\n"
+                "LFPG,CDG,Paris,Charles de Gaulle,,49.01,2.55,392\r\n"
+                "EDDF,FRA,Frankfurt,Frankfurt am Main,,50.03,8.56,364\r\n");
   folder_.Write("airlines.csv",
-                "code,atc_name,name\n"
-                "BA,SPEEDBIRD,British Airways\n"
-                "U2,EASY,easyJet\n"
-                "EI,Shamrock,Aer Lingus\n"
-                "SU,Aeroflot,Aeroflot\n"
-                "AB,AIR BERLIN,Air Berlin\n");
-  const CommandResult build = Dat(
-      {"build", "--airports", "airports.csv", "--airlines", "airlines.csv", "-o", "sim/Gauges/Gantrel.dat"});
-  ASSERT_EQ(build.status, 0) << build.err;
+                "code,atc_name,name\r\n"
+                "BA,SPEEDBIRD,British Airways\r\n"
+                "U2,EASY,easyJet\r\n");
+  const CommandResult build =
+      Dat({"build", "--airports", "airports.csv", "--airports", "my-airports.csv", "--airlines",
+           "airlines.csv", "--airlines", "my-airlines.csv", "-o", "sim/Gauges/Gantrel.dat"});
+  EXPECT_EQ(build.status, 0);
+  EXPECT_EQ(build.out, "");
+  EXPECT_EQ(
+      build.err,
+      "gantrel-dat: my-airports.csv:4: icao \"LOWW\" has nothing filled in beside it; left out\n"
+      "gantrel-dat: my-airlines.csv:4: atc_name \"AIR BERLIN\" has nothing filled in beside it; left out\n"
+      "gantrel-dat: sim/Gauges/Gantrel.dat: written with 5 airports and 4 airlines\n");
 
-  const CommandResult run =
-      Dat({"check", "sim", "--missing-airlines", "my-airlines.csv", "--missing-airports", "my-airports.csv"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out,
+  folder_.Write("sim/Aircraft/B737_DM/aircraft.cfg", "[fltsim.0]\r\natc_airline=MAERSKAIR\r\n");
+  const CommandResult third = Dat(check);
+  EXPECT_EQ(third.status, 1);
+  EXPECT_EQ(third.out,
             "directory: " + Found("sim", "Gauges/Gantrel.dat") +
-                ", 5 airlines, 6 airports\n"
-                "liveries:  8 in 3 aircraft.cfg files (1 without atc_airline), 5 callsigns, 5 known to "
+                ", 4 airlines, 5 airports\n"
+                "liveries:  9 in 4 aircraft.cfg files (1 without atc_airline), 6 callsigns, 4 known to "
                 "Gantrel.dat\n"
-                "traffic:   3 traffic files, 4 aircraft, 9 legs to 6 airports, 6 known to Gantrel.dat\n"
-                "Gantrel.dat knows every callsign and every airport found.\n");
-  EXPECT_EQ(run.err, ExpectedProblems(kAsInstalled, "sim"));
-  EXPECT_EQ(testing::ReadFileBytes(folder_.File("my-airlines.csv")), "code,atc_name,name\n");
-  EXPECT_EQ(testing::ReadFileBytes(folder_.File("my-airports.csv")),
-            "icao,iata,city,name,extra,latitude,longitude,elevation_ft\n");
+                "traffic:   3 traffic files, 4 aircraft, 9 legs to 6 airports, 5 known to Gantrel.dat\n"
+                "\n"
+                "missing callsigns, by the liveries that use them:\n"
+                "  1  AIR BERLIN\n"
+                "  1  MAERSKAIR\n"
+                "\n"
+                "missing airports, by the legs that fly to them:\n"
+                "  1  LOWW\n");
+  EXPECT_EQ(third.err,
+            ExpectedProblems(kAsInstalled, "sim") +
+                "gantrel-dat: my-airlines.csv: 3 callsigns kept as they stand, 1 newly missing added\n"
+                "gantrel-dat: my-airports.csv: 3 airports kept as they stand, none newly missing\n");
+  EXPECT_EQ(testing::ReadFileBytes(folder_.File("my-airlines.csv")), airlines_filled + ",MAERSKAIR,\r\n");
+  EXPECT_EQ(testing::ReadFileBytes(folder_.File("my-airports.csv")), airports_again);
+}
+
+// A file at a list's path that is no such list is neither read as one nor replaced: the
+// check says why, ends with status 1, and leaves the file as it stands.
+TEST_F(CheckCommandTest, LeavesAFileThatIsNoListAsItStands) {
+  MakeSimulator(kAsInstalled);
+  const struct {
+    const char* name;
+    std::string airlines;
+    std::string problem;
+  } cases[] = {
+      {"the airports' list named as the airlines'",
+       "icao,iata,city,name,extra,latitude,longitude,elevation_ft\nEDDT,,,,,,,\n",
+       "my-airlines.csv: is no list of missing callsigns: its first line has no column \"atc_name\"; it is "
+       "left "
+       "as it stands"},
+      {"a quote left open", "code,atc_name,name\nEI,\"Shamrock,Aer Lingus\n",
+       "my-airlines.csv:2: a quoted field is not closed, so it is no list of missing callsigns; it is left "
+       "as "
+       "it stands"},
+      {"a record of other fields than its header", "code,atc_name,name\r\nEI,Shamrock\r\n",
+       "my-airlines.csv:2: 2 fields where the header has 3, so the list cannot be kept up to date; it is "
+       "left "
+       "as it stands"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder_.Write("my-airlines.csv", c.airlines);
+    const CommandResult run = Dat({"check", "sim", "--missing-airlines", "my-airlines.csv"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, ExpectedSummary(kAsInstalled, "sim"));
+    EXPECT_EQ(run.err, ExpectedProblems(kAsInstalled, "sim") + "gantrel-dat: " + c.problem + "\n");
+    EXPECT_EQ(testing::ReadFileBytes(folder_.File("my-airlines.csv")), c.airlines);
+  }
 }
 
 TEST_F(CheckCommandTest, RefusesWhatItCannotCheck) {
@@ -312,6 +384,10 @@ TEST_F(CheckCommandTest, RefusesWhatItCannotCheck) {
       {{"check", "sim", "--missing-airlines"}, 2, "gantrel-dat: --missing-airlines needs a file"},
       {{"check", "sim", "--missing-airports"}, 2, "gantrel-dat: --missing-airports needs a file"},
       {{"check", "sim", "--cut"}, 2, "gantrel-dat: unknown option \"--cut\""},
+      {{"check", "sim", "--dat", "a.dat", "--dat", "b.dat"}, 2, "gantrel-dat: --dat is given more than once"},
+      {{"check", "sim", "--missing-airlines", "a.csv", "--missing-airlines=b.csv"},
+       2,
+       "gantrel-dat: --missing-airlines is given more than once"},
       {{"check", "missing"}, 1, "gantrel-dat: missing: cannot open: No such file or directory\n"},
       {{"check", "other.dat"}, 1, "gantrel-dat: other.dat: is not a folder\n"},
       // What Windows makes of "sim\" --dat other.dat, typed at a command prompt.

@@ -35,6 +35,14 @@ class DatCommandTest : public ::testing::Test {
     ASSERT_TRUE(WriteDirectoryFile(data, folder_.File("Gantrel.dat"), false, &error)) << error;
   }
 
+  // text as the tool writes a text file on its system: lines ending in CR LF on Windows.
+  std::string AsWritten(const std::string& text) const {
+    if (!tool_.windows()) return text;
+    std::string windows;
+    for (const char c : text) windows += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return windows;
+  }
+
   // path as Windows names it: the drive Z: that Wine gives the whole file system, and
   // backslashes.
   static std::string WindowsPath(const std::string& path) {
@@ -113,13 +121,14 @@ TEST_F(DatCommandTest, BuildThenDumpGivesTheSameRecords) {
   const CommandResult build =
       Dat({"build", "-o", "Gantrel.dat", "--airlines", "airlines.csv", "--airports", "airports.csv"});
   EXPECT_EQ(build.status, 0);
-  EXPECT_EQ(build.out + build.err, "");
+  EXPECT_EQ(build.out, "");
+  EXPECT_EQ(build.err, "gantrel-dat: Gantrel.dat: written with 3 airports and 2 airlines\n");
   const CommandResult dump =
       Dat({"dump", "Gantrel.dat", "--airports", "airports-out.csv", "--airlines", "airlines-out.csv"});
   EXPECT_EQ(dump.status, 0);
   EXPECT_EQ(dump.out + dump.err, "");
-  EXPECT_EQ(testing::ReadFileBytes(folder_.File("airports-out.csv")), airports);
-  EXPECT_EQ(testing::ReadFileBytes(folder_.File("airlines-out.csv")), airlines);
+  EXPECT_EQ(testing::ReadFileBytes(folder_.File("airports-out.csv")), AsWritten(airports));
+  EXPECT_EQ(testing::ReadFileBytes(folder_.File("airlines-out.csv")), AsWritten(airlines));
 
   const CommandResult rebuild =
       Dat({"build", "--airports", "airports-out.csv", "--airlines", "airlines-out.csv", "-o", "Again.dat"});
@@ -163,6 +172,77 @@ TEST_F(DatCommandTest, RefusesASourceWithoutRecordsAndKeepsTheOldFile) {
   EXPECT_EQ(testing::ReadFileBytes(folder_.File("Gantrel.dat")), old);
 }
 
+// Sources given one after another as the user's additions to the shipped files: built in
+// the order given, a code found twice named with both files and lines, a file of no
+// records welcome beside others but not alone.
+TEST_F(DatCommandTest, BuildsFromEverySourceGivenInOrder) {
+  folder_.Write("airports.csv", "icao,iata,city,name\nEGLL,LHR,London,Heathrow\nLFPG,CDG,Paris,Roissy\n");
+  folder_.Write("my-airports.csv", "icao,iata,city,name,extra\r\nEDHE,,Uetersen,Heist,Germany\r\n");
+  folder_.Write("again.csv", "icao,iata,city,name\nEDAB,,Bautzen,Litten\nlfpg,XCR,Vatry,Vatry\n");
+  folder_.Write("airlines.csv", "code,atc_name,name\nBA,SPEEDBIRD,British Airways\n");
+  folder_.Write("my-airlines.csv", "code,atc_name,name\nLX,CROSSAIR,Crossair\n");
+  folder_.Write("header-only.csv", "code,atc_name,name\n");
+  const std::string written = "gantrel-dat: Gantrel.dat: written with ";
+  const struct {
+    const char* name;
+    std::vector<std::string> sources;
+    int status;
+    std::string err;
+    std::string airports;  // as dumped, when built
+  } cases[] = {
+      {"the user's files after the shipped ones",
+       {"--airports", "airports.csv", "--airports", "my-airports.csv", "--airlines", "airlines.csv",
+        "--airlines", "my-airlines.csv"},
+       0,
+       written + "3 airports and 2 airlines\n",
+       "icao,iata,city,name,extra\nEGLL,LHR,London,Heathrow,\nLFPG,CDG,Paris,Roissy,\nEDHE,-,Uetersen,Heist,"
+       "Germany\n"},
+      {"in the order given",
+       {"--airports", "my-airports.csv", "--airlines", "airlines.csv", "--airports", "airports.csv",
+        "--airlines", "header-only.csv"},
+       0,
+       written + "3 airports and 1 airlines\n",
+       "icao,iata,city,name,extra\nEDHE,-,Uetersen,Heist,Germany\nEGLL,LHR,London,Heathrow,\nLFPG,CDG,Paris,"
+       "Roissy,\n"},
+      {"a code of one file again in another",
+       {"--airports", "airports.csv", "--airports", "again.csv", "--airlines", "airlines.csv"},
+       1,
+       "gantrel-dat: again.csv:3: icao \"lfpg\" is already on line 3 of airports.csv\n"
+       "gantrel-dat: Gantrel.dat not written\n",
+       ""},
+      {"a code of one file again in the same file given twice",
+       {"--airports", "airports.csv", "--airports", "airports.csv", "--airlines", "airlines.csv"},
+       1,
+       "gantrel-dat: airports.csv:2: icao \"EGLL\" is already on line 2 of airports.csv\n"
+       "gantrel-dat: airports.csv:3: icao \"LFPG\" is already on line 3 of airports.csv\n"
+       "gantrel-dat: Gantrel.dat not written\n",
+       ""},
+      {"no records of a kind in any of its files",
+       {"--airports", "airports.csv", "--airlines", "header-only.csv", "--airlines", "header-only.csv"},
+       1,
+       "gantrel-dat: header-only.csv: no records after the header line\n"
+       "gantrel-dat: header-only.csv: no records after the header line\n"
+       "gantrel-dat: Gantrel.dat not written\n",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(folder_.File("Gantrel.dat"));
+    std::vector<std::string> arguments = {"build"};
+    arguments.insert(arguments.end(), c.sources.begin(), c.sources.end());
+    arguments.insert(arguments.end(), {"-o", "Gantrel.dat"});
+    const CommandResult run = Dat(arguments);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+    if (c.status == 0) {
+      EXPECT_EQ(Dat({"dump", "Gantrel.dat", "--airports", "-"}).out, c.airports);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(folder_.File("Gantrel.dat")));
+    }
+  }
+}
+
 TEST_F(DatCommandTest, CutBuildsWithLongFieldsAndSaysWhatItCut) {
   folder_.Write("airports.csv",
                 "icao,iata,city,name\nEGLL,LHR,London,London Heathrow Airport Terminal Five\n");
@@ -182,7 +262,8 @@ TEST_F(DatCommandTest, CutBuildsWithLongFieldsAndSaysWhatItCut) {
   EXPECT_EQ(
       run.err,
       "gantrel-dat: airports.csv:2: name \"London Heathrow Airport Terminal Five\" cut to 31 characters: "
-      "\"London Heathrow Airport Termina\"\n");
+      "\"London Heathrow Airport Termina\"\n"
+      "gantrel-dat: Gantrel.dat: written with 1 airports and 1 airlines\n");
   EXPECT_EQ(Dat({"airport", "Gantrel.dat", "EGLL"}).out,
             "label=LHR London                  record=EGLL|LHR|London|London Heathrow Airport Termina|\n");
 }
@@ -200,7 +281,7 @@ TEST_F(DatCommandTest, DumpsTheWholeRecordsOfAShortFileAndFails) {
       run.err,
       "gantrel-dat: Gantrel.dat: ends inside its records: 1 of 1 airlines and 1 of 2 airports are whole\n");
   EXPECT_EQ(testing::ReadFileBytes(folder_.File("airports.csv")),
-            "icao,iata,city,name,extra\nEGLL,LHR,London,,\n");
+            AsWritten("icao,iata,city,name,extra\nEGLL,LHR,London,,\n"));
 
   // A lookup shows what the gauge finds in the whole records, and says the rest is lost.
   const CommandResult lookup = Dat({"airport", "Gantrel.dat", "EGLL"});
@@ -229,6 +310,18 @@ TEST_F(DatCommandTest, RefusesWhatItCannotDo) {
       {{"build", "--airports", "a.csv", "--airlines", "b.csv", "-o"}, 2, "gantrel-dat: -o needs a file"},
       {{"dump", "Gantrel.dat", "--airlines"}, 2, "gantrel-dat: --airlines needs a file"},
       {{"dump", "Gantrel.dat"}, 2, "gantrel-dat: dump needs --airports or --airlines"},
+      {{"build", "--airports", "a.csv", "--airlines", "b.csv", "-o", "x.dat", "--output", "y.dat"},
+       2,
+       "gantrel-dat: -o is given more than once"},
+      {{"build", "--airports", "a.csv", "--airlines", "b.csv", "-o", "x.dat", "--cut", "--cut"},
+       2,
+       "gantrel-dat: --cut is given more than once"},
+      {{"build", "--airports", "a.csv", "b.csv", "--airlines", "c.csv", "-o", "x.dat"},
+       2,
+       "gantrel-dat: unexpected \"b.csv\""},
+      {{"dump", "Gantrel.dat", "--airports", "a.csv", "--airports", "b.csv"},
+       2,
+       "gantrel-dat: --airports is given more than once"},
       {{"airline", "Gantrel.dat", "SPEEDBIRD", "--cut"}, 2, "gantrel-dat: unknown option \"--cut\""},
       {{"airport", "Gantrel.dat"}, 2, "gantrel-dat: airport needs a directory file and an ICAO code"},
       {{"airline", "Gantrel.dat", "SPEED\tBIRD"},
@@ -256,7 +349,14 @@ TEST_F(DatCommandTest, RefusesWhatItCannotDo) {
 
 TEST_F(DatCommandTest, PrintsTheUsageAndTheHelpOnStandardOutputForHelp) {
   const std::vector<std::string> cases[] = {
-      {"--help"}, {"-h"}, {"help"}, {"build", "--help"}, {"dump", "Gantrel.dat", "-h"}, {"airport", "--help"},
+      {"--help"},
+      {"-h"},
+      {"help"},
+      {"build", "--help"},
+      {"dump", "Gantrel.dat", "-h"},
+      {"airport", "--help"},
+      {"/?"},
+      {"check", "/?"},
   };
   for (const auto& arguments : cases) {
     SCOPED_TRACE(::testing::PrintToString(arguments));
@@ -336,7 +436,7 @@ TEST_F(DatCommandTest, ReachesFilesByThePathsAUserGives) {
     const CommandResult build =
         Dat({"build", "--airports", "airports.csv", "--airlines", "airlines.csv", "-o", c.path});
     EXPECT_EQ(build.status, 0);
-    EXPECT_EQ(build.err, "");
+    EXPECT_EQ(build.err, "gantrel-dat: " + c.path + ": written with 4 airports and 4 airlines\n");
     const std::vector<std::string> names = testing::FileNamesIn(folder_.File(c.folder));
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(testing::ReadFileBytes(folder_.File(c.folder + "/" + names[0])), built);

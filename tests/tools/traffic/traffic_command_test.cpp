@@ -288,6 +288,8 @@ TEST_F(TrafficCommandTest, ExplainsABadCommandLineWithTheUsageAndStatus2) {
        "--flight \"1.5\" is not a whole number"},
       {{"leg", "a.bgl", "--index", "1", "--now", "3", "--step-back", "2"}, "--step-back \"2\" is not 0 or 1"},
       {{"leg", "a.bgl", "--index", "1", "--now", "3", "--verbose", "1"}, "unknown option \"--verbose\""},
+      {{"leg", "a.bgl", "--index", "1", "--now", "3", "--index", "2"}, "--index is given more than once"},
+      {{"compile", "a.txt", "-o", "b.bgl", "--output=c.bgl"}, "-o is given more than once"},
       {{"leg", "a.bgl", "--index", "1", "--now", std::string(60, '7') + "\x01"},
        "--now \"7777777777777777777777777777777777777777...\" is not a number of hours"},
       {{"leg", "a.bgl", "--index", "1", "--now"}, "--now needs a number of hours"},
@@ -319,6 +321,8 @@ TEST_F(TrafficCommandTest, PrintsTheUsageAndTheHelpOnStandardOutputForHelp) {
       {"list", "--help"},
       {"leg", "a.bgl", "-h"},
       {"compile", "-o", "x", "--help"},
+      {"/?"},
+      {"leg", "/?"},
   };
   for (const auto& arguments : cases) {
     SCOPED_TRACE(::testing::PrintToString(arguments));
