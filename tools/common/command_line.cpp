@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tools/common/message_text.h"
+#include "tools/files/console.h"
 #include "tools/files/system_error.h"
 
 namespace gantrel::tools {
@@ -86,7 +87,7 @@ bool CommandLine::Parse(const std::vector<std::string>& command_words, int* stat
     return false;
   }
   if (std::find(words.begin(), words.end(), kWindowsHelp) != words.end()) {
-    std::fputs((usage_ + "\n" + help_).c_str(), stdout);
+    files::PrintText(stdout, usage_ + "\n" + help_);
     *status = Finish(kExitOk);
     return false;
   }
@@ -94,7 +95,7 @@ bool CommandLine::Parse(const std::vector<std::string>& command_words, int* stat
     std::vector<std::string> reversed(words.rbegin(), words.rend());
     app_.parse(reversed);
   } catch (const CLI::CallForHelp&) {
-    std::fputs((usage_ + "\n" + help_).c_str(), stdout);
+    files::PrintText(stdout, usage_ + "\n" + help_);
     *status = Finish(kExitOk);
     return false;
   } catch (const CLI::ArgumentMismatch& mismatch) {
@@ -120,7 +121,7 @@ bool CommandLine::Parse(const std::vector<std::string>& command_words, int* stat
   }
 
   if (help_command_->parsed()) {
-    std::fputs((usage_ + "\n" + help_).c_str(), stdout);
+    files::PrintText(stdout, usage_ + "\n" + help_);
     *status = Finish(kExitOk);
     return false;
   }
@@ -168,7 +169,7 @@ bool CommandLine::Parse(const std::vector<std::string>& command_words, int* stat
 
 int CommandLine::Usage(const std::string& problem) const {
   std::fflush(stdout);
-  std::fprintf(stderr, "%s: %s\n%s", program_.c_str(), problem.c_str(), usage_.c_str());
+  files::PrintText(stderr, program_ + ": " + problem + "\n" + usage_);
   return kExitUsage;
 }
 
@@ -176,7 +177,7 @@ int CommandLine::Fail(const std::string& message) const {
   std::fflush(stdout);
   std::istringstream lines(message);
   std::string line;
-  while (std::getline(lines, line)) std::fprintf(stderr, "%s: %s\n", program_.c_str(), line.c_str());
+  while (std::getline(lines, line)) files::PrintText(stderr, program_ + ": " + line + "\n");
   return kExitFailure;
 }
 
@@ -188,8 +189,8 @@ int CommandLine::Finish(int status) const {
   if (!failed_before) files::ClearSystemError();
   if (std::fflush(stdout) == 0 && !failed_before) return status;
   const std::string reason = files::SystemErrorReason();
-  std::fprintf(stderr, "%s: standard output: cannot write%s%s\n", program_.c_str(),
-               reason.empty() ? "" : ": ", reason.c_str());
+  files::PrintText(
+      stderr, program_ + ": standard output: cannot write" + (reason.empty() ? "" : ": ") + reason + "\n");
   return kExitFailure;
 }
 

@@ -9,6 +9,7 @@ namespace {
 constexpr unsigned char kDelete = 0x7F;
 constexpr unsigned char kFirstPrintable = 0x20;
 constexpr char32_t kFirstAfterC1Controls = 0xA0;
+constexpr char32_t kByteOrderMark = 0xFEFF;
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
@@ -37,7 +38,8 @@ std::size_t PrintableSequenceLength(std::string_view text, std::size_t at) {
   }
   const bool surrogate = code_point >= 0xD800 && code_point <= 0xDFFF;
   if (code_point < smallest || code_point > 0x10FFFF || surrogate) return 0;
-  return code_point >= kFirstAfterC1Controls ? length : 0;
+  // A byte order mark is invisible: shown as it stands, a message would hide it.
+  return code_point >= kFirstAfterC1Controls && code_point != kByteOrderMark ? length : 0;
 }
 
 }  // namespace

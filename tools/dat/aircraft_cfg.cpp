@@ -65,6 +65,8 @@ bool ReadValue(std::string_view raw, std::string* value, std::string* problem) {
 
 AircraftCfg ReadAircraftCfg(std::string_view text) {
   AircraftCfg cfg;
+  cfg.not_text = tools::NotTextProblem(text);
+  if (!cfg.not_text.empty()) return cfg;
   auto problem = [&cfg](int line, const std::string& what) {
     cfg.problems.push_back(std::to_string(line) + ": " + what);
   };
@@ -75,6 +77,11 @@ AircraftCfg ReadAircraftCfg(std::string_view text) {
   for (const std::string_view whole : tools::TextLines(text)) {
     ++line;
     const std::string_view content = Trimmed(whole);
+    // The simulator reads the mark as part of the line, which then is no line it knows.
+    if (tools::HoldsByteOrderMark(content)) {
+      problem(line, tools::kByteOrderMarkInside);
+      continue;
+    }
     if (content.empty() || content.front() == kIniComment ||
         content.substr(0, kLineComment.size()) == kLineComment)
       continue;

@@ -18,6 +18,9 @@ struct Livery {
 };
 
 struct AircraftCfg {
+  // The problem of a file that is no text at all (UTF-16, binary), whose lines the
+  // simulator cannot read either; empty for a text. Such a file has no liveries.
+  std::string not_text;
   std::vector<Livery> liveries;
   // "LINE: problem" for every line that cannot be read as the simulator means it; such a
   // line is skipped and the rest of the file read on.

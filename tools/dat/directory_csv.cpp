@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "tools/common/message_text.h"
+#include "tools/common/text_lines.h"
 #include "tools/dat/csv.h"
 #include "tools/dat/directory_data.h"
 #include "tools/dat/windows1252.h"
@@ -96,6 +97,8 @@ class SourceReader {
     std::string contents;
     std::string error;
     if (!files::ReadWholeFile(path_, &contents, &error)) return Fail(error);
+    const std::string not_text = tools::NotTextProblem(contents);
+    if (!not_text.empty()) return Fail(path_ + ": " + not_text);
 
     std::vector<CsvRecord> records;
     int error_line = 0;
@@ -172,6 +175,9 @@ class SourceReader {
     if (record.fields.size() != header_size_) {
       return Fail(At(record.line) + std::to_string(record.fields.size()) + " fields where the header has " +
                   std::to_string(header_size_));
+    }
+    for (const std::string& field : record.fields) {
+      if (tools::HoldsByteOrderMark(field)) return Fail(At(record.line) + tools::kByteOrderMarkInside);
     }
     if (IsUnfilled(record)) {
       ++unfilled_;

@@ -2,7 +2,9 @@
 // entries, and writing the file so that a failed write never leaves a broken one.
 #include "tools/dat/directory_data.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "directory/directory.h"
@@ -44,6 +46,67 @@ std::string FieldText(const char (&field)[N]) {
   std::size_t length = 0;
   while (length < N && field[length] != '\0') ++length;
   return std::string(field, length);
+}
+
+// True for a byte no text of the gauge holds: a control character, or one of the five
+// bytes Windows-1252 leaves without a character.
+bool IsNoCharacter(unsigned char byte) {
+  return byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 ||
+         byte == 0x9D;
+}
+
+// What makes a record's field no text of a directory file the builder writes, or the
+// empty text: a text that must end within its field and does not, one that must not be
+// empty, or a byte that is no character (which the dump's CSV could not carry).
+enum class FieldEnd { kTerminated, kFixedWidth };
+template <std::size_t N>
+std::string FieldProblem(const char (&field)[N], FieldEnd end, bool key, const char* name) {
+  const std::size_t length = FieldText(field).size();
+  if (end == FieldEnd::kTerminated && length == N)
+    return std::string("its ") + name + " does not end within its " + std::to_string(N) + " bytes";
+  if (key && length == 0) return std::string("its ") + name + " is empty";
+  for (std::size_t i = 0; i < length; ++i) {
+    const auto byte = static_cast<unsigned char>(field[i]);
+    if (IsNoCharacter(byte)) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02X", byte);
+      return std::string("its ") + name + " holds the byte " + hex + ", which is no character";
+    }
+  }
+  return std::string();
+}
+
+// True when the start of the bytes is text (a CSV source given for the directory file):
+// the records of a directory file have NULs at the ends of their texts, and its counts a
+// NUL but for more than 256 records of both kinds.
+bool LooksLikeText(const std::string& bytes) {
+  constexpr std::size_t kLookedAt = 512;
+  const std::size_t end = std::min(bytes.size(), kLookedAt);
+  for (std::size_t i = 0; i < end; ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (IsNoCharacter(byte) && byte != '\r' && byte != '\n' && byte != '\t') return false;
+  }
+  return true;
+}
+
+std::string AirlineProblem(const AirlineRecord& record) {
+  for (std::string problem : {FieldProblem(record.code, FieldEnd::kTerminated, true, "code"),
+                              FieldProblem(record.atc_name, FieldEnd::kTerminated, true, "atc_name"),
+                              FieldProblem(record.airline_name, FieldEnd::kTerminated, false, "name")}) {
+    if (!problem.empty()) return problem;
+  }
+  return std::string();
+}
+
+std::string AirportProblem(const AirportRecord& record) {
+  for (std::string problem : {FieldProblem(record.icao, FieldEnd::kFixedWidth, true, "icao"),
+                              FieldProblem(record.iata, FieldEnd::kFixedWidth, false, "iata"),
+                              FieldProblem(record.city, FieldEnd::kTerminated, false, "city"),
+                              FieldProblem(record.airport_name, FieldEnd::kTerminated, false, "name"),
+                              FieldProblem(record.extra_text, FieldEnd::kTerminated, false, "extra")}) {
+    if (!problem.empty()) return problem;
+  }
+  return std::string();
 }
 
 }  // namespace
@@ -103,19 +166,41 @@ bool DecodeDirectory(const std::string& bytes, DirectoryData* data, std::string*
   data->airlines.clear();
   data->airports.clear();
   problem->clear();
+  constexpr char kNotDirectory[] = "is not a directory file: ";
   if (bytes.size() < kCountsSize) {
-    *problem =
-        "is not a directory file: " + std::to_string(bytes.size()) + " bytes, too short for its two counts";
+    *problem = kNotDirectory + std::to_string(bytes.size()) + " bytes, too short for its two counts";
+    return false;
+  }
+  if (LooksLikeText(bytes)) {
+    *problem = kNotDirectory + std::string(
+                                   "it is a text file; gantrel-dat build makes a directory file from the "
+                                   "CSV files");
     return false;
   }
   const std::size_t airline_count = ReadU16(bytes, 0);
   const std::size_t airport_count = ReadU16(bytes, 2);
   const std::size_t airports_at = kCountsSize + airline_count * sizeof(AirlineRecord);
+  const std::size_t size = airports_at + airport_count * sizeof(AirportRecord);
+  // The file ends with its last record: bytes after them are none of a directory's (4 KB
+  // of zeros announce no records at all, a traffic file's header no more than a few).
+  if (bytes.size() > size) {
+    *problem = kNotDirectory + std::to_string(bytes.size()) + " bytes, where its counts of " +
+               std::to_string(airline_count) + (airline_count == 1 ? " airline and " : " airlines and ") +
+               std::to_string(airport_count) + (airport_count == 1 ? " airport" : " airports") + " make " +
+               std::to_string(size);
+    return false;
+  }
+  DirectoryData read;
   std::size_t at = kCountsSize;
   for (std::size_t i = 0; i < airline_count && at + sizeof(AirlineRecord) <= bytes.size(); ++i) {
     AirlineRecord record;
     std::memcpy(&record, bytes.data() + at, sizeof record);
-    data->airlines.push_back(
+    const std::string record_problem = AirlineProblem(record);
+    if (!record_problem.empty()) {
+      *problem = kNotDirectory + std::string("airline ") + std::to_string(i + 1) + ": " + record_problem;
+      return false;
+    }
+    read.airlines.push_back(
         {FieldText(record.code), FieldText(record.atc_name), FieldText(record.airline_name)});
     at += sizeof record;
   }
@@ -123,22 +208,30 @@ bool DecodeDirectory(const std::string& bytes, DirectoryData* data, std::string*
   for (std::size_t i = 0; i < airport_count && at + sizeof(AirportRecord) <= bytes.size(); ++i) {
     AirportRecord record;
     std::memcpy(&record, bytes.data() + at, sizeof record);
-    data->airports.push_back({FieldText(record.icao), FieldText(record.iata), FieldText(record.city),
-                              FieldText(record.airport_name), FieldText(record.extra_text)});
+    const std::string record_problem = AirportProblem(record);
+    if (!record_problem.empty()) {
+      *problem = kNotDirectory + std::string("airport ") + std::to_string(i + 1) + ": " + record_problem;
+      return false;
+    }
+    read.airports.push_back({FieldText(record.icao), FieldText(record.iata), FieldText(record.city),
+                             FieldText(record.airport_name), FieldText(record.extra_text)});
     at += sizeof record;
   }
-  if (data->airlines.size() < airline_count || data->airports.size() < airport_count) {
-    *problem = "ends inside its records: " + std::to_string(data->airlines.size()) + " of " +
-               std::to_string(airline_count) + " airlines and " + std::to_string(data->airports.size()) +
+  if (read.airlines.size() < airline_count || read.airports.size() < airport_count) {
+    *problem = "ends inside its records: " + std::to_string(read.airlines.size()) + " of " +
+               std::to_string(airline_count) + " airlines and " + std::to_string(read.airports.size()) +
                " of " + std::to_string(airport_count) + " airports are whole";
   }
+  *data = std::move(read);
   return true;
 }
 
-bool ReadDirectoryFile(const std::string& path, DirectoryData* data, std::string* error) {
+bool ReadDirectoryFile(const std::string& path, DirectoryData* data, std::string* error, bool* unreadable) {
   error->clear();
   std::string bytes;
-  if (!files::ReadWholeFile(path, &bytes, error)) return false;
+  const bool read = files::ReadWholeFile(path, &bytes, error);
+  if (unreadable != nullptr) *unreadable = !read;
+  if (!read) return false;
   std::string problem;
   const bool decoded = DecodeDirectory(bytes, data, &problem);
   if (!problem.empty()) *error = path + ": " + problem;

@@ -48,14 +48,19 @@ bool EncodeDirectory(const DirectoryData& data, bool cut, std::string* bytes, st
 bool WriteDirectoryFile(const DirectoryData& data, const std::string& path, bool cut, std::string* error);
 
 // The records of a directory file's bytes, each text read up to its NUL or its field's
-// end. False with the problem in *problem when the bytes do not hold both counts; a file
-// shorter than its counts gives the whole records it holds and says so in *problem while
-// still returning true.
+// end. False with "is not a directory file: ..." in *problem, and data empty, when the
+// bytes are none: too short for both counts, longer than the records the counts
+// announce, or with a record the builder could not have written (a text that does not end
+// within its field, an empty code, ATC name or ICAO code, a byte that is no character).
+// A file shorter than its counts gives the whole records it holds and says so in
+// *problem ("ends inside its records: ...") while still returning true.
 bool DecodeDirectory(const std::string& bytes, DirectoryData* data, std::string* problem);
 
 // Reads a directory file. False with "PATH: problem" in *error when it cannot be read or
-// is not a directory file; a short file gives its whole records and "PATH: problem".
-bool ReadDirectoryFile(const std::string& path, DirectoryData* data, std::string* error);
+// is not a directory file (*unreadable then tells which); a short file gives its whole
+// records and "PATH: problem".
+bool ReadDirectoryFile(const std::string& path, DirectoryData* data, std::string* error,
+                       bool* unreadable = nullptr);
 
 // Reads the CSV files (UTF-8) of each kind, in order, into data, converting text to
 // Windows-1252. A key found twice, in one file or in two, is a problem naming both

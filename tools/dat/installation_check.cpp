@@ -95,6 +95,10 @@ class Checker {
         continue;
       }
       const AircraftCfg cfg = ReadAircraftCfg(text);
+      if (!cfg.not_text.empty()) {
+        report_->problems.push_back(path + ": " + cfg.not_text);
+        continue;
+      }
       for (const std::string& problem : cfg.problems) report_->problems.push_back(path + ":" + problem);
       ++report_->aircraft_cfg_files;
       for (const Livery& livery : cfg.liveries) {

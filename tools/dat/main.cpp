@@ -3,7 +3,6 @@
 // own loader and lookups, and checks what a simulator installation's traffic needs that
 // the directory lacks.
 #include <cstdio>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "tools/dat/installation_check.h"
 #include "tools/dat/missing_lists.h"
 #include "tools/dat/windows1252.h"
+#include "tools/files/console.h"
 #include "tools/files/tool_process.h"
 #include "tools/files/whole_file.h"
 
@@ -127,12 +127,14 @@ int Dump(const CommandLine& line, const Options& options) {
 }
 
 // What makes the file unusable to the gauge, or the empty text. The gauge itself cannot
-// tell: it shows every lookup in a file it cannot read as a miss, so the file is read
-// the tools' way as well.
+// tell: it shows every lookup in a file it cannot read as a miss, and finds what it
+// finds in a file that is none, so the file is read the tools' way as well.
 std::string ProblemForGauge(const std::string& path) {
   DirectoryData data;
   std::string error;
-  if (!ReadDirectoryFile(path, &data, &error)) return error + ", so the gauge finds nothing in it";
+  bool unreadable = false;
+  if (!ReadDirectoryFile(path, &data, &error, &unreadable))
+    return unreadable ? error + ", so the gauge finds nothing in it" : error;
   if (!error.empty()) return error + ", so the gauge finds only those";
   return std::string();
 }
@@ -169,8 +171,8 @@ int Airline(const CommandLine& line, const Options& options) {
   AirlineCodeFor(directory, code, sizeof code, atc_name.c_str());
   AirlineNameFor(directory, name, sizeof name, atc_name.c_str());
   FreeDirectory(&directory);
-  std::cout << "code=" << Windows1252ToUtf8(code)
-            << " name=" << Windows1252ToUtf8(WithoutTrailingBlanks(name)) << "\n";
+  files::PrintText(stdout, "code=" + Windows1252ToUtf8(code) +
+                               " name=" + Windows1252ToUtf8(WithoutTrailingBlanks(name)) + "\n");
   return LookupStatus(line, options.operands[0]);
 }
 
@@ -191,9 +193,9 @@ int Airport(const CommandLine& line, const Options& options) {
   AirportLabelFor(directory, label, sizeof label, icao.c_str());
   AirportRecordFor(directory, &record, icao.c_str());
   FreeDirectory(&directory);
-  std::cout << "label=" << Windows1252ToUtf8(label) << " record=" << FieldText(record.icao) << "|"
-            << FieldText(record.iata) << "|" << FieldText(record.city) << "|"
-            << FieldText(record.airport_name) << "|" << FieldText(record.extra_text) << "\n";
+  files::PrintText(stdout, "label=" + Windows1252ToUtf8(label) + " record=" + FieldText(record.icao) + "|" +
+                               FieldText(record.iata) + "|" + FieldText(record.city) + "|" +
+                               FieldText(record.airport_name) + "|" + FieldText(record.extra_text) + "\n");
   return LookupStatus(line, options.operands[0]);
 }
 
@@ -205,7 +207,7 @@ int Check(const CommandLine& line, const Options& options) {
   // What cannot be read is named before the summary, which counts without it.
   for (const std::string& problem : report.problems) line.Fail(problem);
   if (!checked) return line.Fail(error);
-  std::cout << CheckSummaryText(report);
+  files::PrintText(stdout, CheckSummaryText(report));
   int status = AnythingMissing(report) ? tools::kExitFailure : kExitOk;
   if (!options.missing_airlines.empty())
     WriteMissingList(line, MissingKind::kCallsigns, report, options.missing_airlines, &status);

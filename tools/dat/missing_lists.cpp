@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/common/message_text.h"
+#include "tools/common/text_lines.h"
 #include "tools/dat/csv.h"
 #include "tools/dat/windows1252.h"
 
@@ -85,6 +86,12 @@ bool UpdateMissingList(MissingKind kind, const InstallationReport& report, const
   *update = MissingListUpdate();
   std::vector<CsvRecord> records;
   if (existing != nullptr) {
+    const std::string not_text = tools::NotTextProblem(*existing);
+    if (!not_text.empty()) {
+      *problem = path + ": " + not_text + ", so it is no list of missing " + form.many +
+                 " check can keep up to date; it is left as it stands";
+      return false;
+    }
     int error_line = 0;
     std::string parse_problem;
     if (!ParseCsv(*existing, &records, &error_line, &parse_problem)) {

@@ -13,6 +13,7 @@
 #include "schedule/schedule_reader.h"
 #include "tools/common/command_line.h"
 #include "tools/common/message_text.h"
+#include "tools/files/console.h"
 #include "tools/files/tool_process.h"
 #include "tools/files/whole_file.h"
 #include "tools/traffic/traffic_listing.h"
@@ -82,7 +83,7 @@ int List(const CommandLine& line, const Arguments& arguments) {
   const std::vector<std::uint8_t> bytes(contents.begin(), contents.end());
   std::string listing;
   const bool complete = traffic::ListTraffic(bytes, &listing, &error);
-  std::fputs(listing.c_str(), stdout);
+  gantrel::files::PrintText(stdout, listing);
   if (!complete) return line.Fail(path + ": " + error);
   return kExitOk;
 }

@@ -34,7 +34,13 @@ const char* const kPeriodNames[kPeriodCodeCount] = {"1HR", "2HR",  "4HR",  "6HR"
 struct Line {
   std::uint32_t number;
   std::string text;
+  bool byte_order_mark = false;  // one inside the file, which the line's fields would hide
 };
+
+// The comment line by which the community marks flight plans whose weekly days count
+// from Monday, as FSX's do, where FS2004's count from Sunday.
+constexpr char kFsxDaysOn[] = "//FSXDAYS=TRUE";
+constexpr char kFsxDaysOff[] = "//FSXDAYS=FALSE";
 
 std::string Trim(const std::string& text) {
   std::size_t begin = 0;
@@ -45,19 +51,46 @@ std::string Trim(const std::string& text) {
 }
 
 // The lines that hold data: not blank, not "//" comments, numbered as the file's lines
-// (TextLines: any line end, a byte order mark skipped).
-std::vector<Line> DataLines(const std::string& text) {
-  std::vector<Line> lines;
+// (TextLines: any line end, a byte order mark at the start skipped). False with
+// "FILE: problem" in *error when the text is no text its users' editors save as such.
+bool DataLines(const std::string& text, const std::string& file_name, std::vector<Line>* lines,
+               std::string* error) {
+  const std::string problem = tools::NotTextProblem(text);
+  if (!problem.empty()) {
+    *error = file_name + ": " + problem;
+    return false;
+  }
   std::uint32_t number = 0;
   for (const std::string_view whole : tools::TextLines(text)) {
     ++number;
     const std::string line = Trim(std::string(whole));
-    if (!line.empty() && line.compare(0, 2, "//") != 0) lines.push_back({number, line});
+    const bool mark = tools::HoldsByteOrderMark(line);
+    if (!line.empty() && (mark || line.compare(0, 2, "//") != 0)) lines->push_back({number, line, mark});
   }
-  return lines;
+  return true;
 }
 
-// Comma-separated fields, each trimmed; a comma at the end of the line ends it.
+// The words of a comment line without its blanks, in capitals ("//FSXDAYS=TRUE").
+std::string CommentWords(const std::string& line) {
+  std::string words;
+  for (const char c : line) {
+    if (c != ' ' && c != '\t') words += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return words;
+}
+
+// Whether the flight plans' weekly days count from Monday: the last //FSXDAYS= line says.
+bool CountsDaysFromMonday(const std::string& text) {
+  bool from_monday = false;
+  for (const std::string_view whole : tools::TextLines(text)) {
+    const std::string words = CommentWords(std::string(whole));
+    if (words == kFsxDaysOn) from_monday = true;
+    if (words == kFsxDaysOff) from_monday = false;
+  }
+  return from_monday;
+}
+
+// Comma-separated fields, each trimmed.
 std::vector<std::string> SplitFields(const std::string& line) {
   std::vector<std::string> fields;
   std::size_t start = 0;
@@ -70,8 +103,12 @@ std::vector<std::string> SplitFields(const std::string& line) {
     fields.push_back(Trim(line.substr(start, comma - start)));
     start = comma + 1;
   }
-  if (fields.size() > 1 && fields.back().empty()) fields.pop_back();
   return fields;
+}
+
+// A comma at the end of a line ends it.
+void DropEndingComma(std::vector<std::string>* fields) {
+  if (fields->size() > 1 && fields->back().empty()) fields->pop_back();
 }
 
 bool EqualsIgnoringCase(const std::string& a, const char* b) {
@@ -190,8 +227,9 @@ bool Report(const std::vector<std::string>& problems, std::string* error) {
 }
 
 // One leg's six fields; false with the problem (without the "leg K: " part).
-bool ParseLeg(const std::string* fields, std::uint16_t period_code, LegPlan* leg, std::string* problem) {
-  if (!ParseTimeText(fields[0], period_code, &leg->departure_word, problem)) return false;
+bool ParseLeg(const std::string* fields, std::uint16_t period_code, bool days_from_monday, LegPlan* leg,
+              std::string* problem) {
+  if (!ParseTimeText(fields[0], period_code, &leg->departure_word, problem, days_from_monday)) return false;
   std::string arrival = fields[1];
   bool at_sign = false;
   while (true) {
@@ -205,7 +243,7 @@ bool ParseLeg(const std::string* fields, std::uint16_t period_code, LegPlan* leg
       break;
     }
   }
-  if (!ParseTimeText(arrival, period_code, &leg->arrival_word, problem)) return false;
+  if (!ParseTimeText(arrival, period_code, &leg->arrival_word, problem, days_from_monday)) return false;
   switch (ParseUnsigned(fields[2], kMaxCruiseLevel, &leg->cruise_level)) {
     case Number::kOk:
       break;
@@ -239,7 +277,17 @@ bool ParseLeg(const std::string* fields, std::uint16_t period_code, LegPlan* leg
 }
 
 // One aircraft line; false with the problem.
-bool ParseAircraftLine(const std::vector<std::string>& fields, AircraftPlan* aircraft, std::string* problem) {
+bool ParseAircraftLine(std::vector<std::string> fields, bool days_from_monday, AircraftPlan* aircraft,
+                       std::string* problem) {
+  std::size_t empty_at_end = 0;
+  while (empty_at_end < fields.size() && fields[fields.size() - 1 - empty_at_end].empty()) ++empty_at_end;
+  // One comma at the end of a line ends it; more are fields left empty, a leg's or a line's.
+  if (empty_at_end > 1 && empty_at_end < fields.size()) {
+    *problem = "the line ends in " + std::to_string(empty_at_end) +
+               " commas with nothing after them; delete them, or write the fields they leave out";
+    return false;
+  }
+  DropEndingComma(&fields);
   if (fields.size() < kAircraftHeaderFields) {
     *problem = "an aircraft line starts AC#N,REGISTRATION,PERCENT%,PERIOD,RULE; this one has " +
                std::to_string(fields.size()) + " fields";
@@ -278,7 +326,8 @@ bool ParseAircraftLine(const std::vector<std::string>& fields, AircraftPlan* air
   const std::size_t whole_legs = leg_fields / kLegFields;
   for (std::size_t l = 0; l < whole_legs; ++l) {
     LegPlan leg = {};
-    if (!ParseLeg(&fields[kAircraftHeaderFields + l * kLegFields], period_code, &leg, problem)) {
+    if (!ParseLeg(&fields[kAircraftHeaderFields + l * kLegFields], period_code, days_from_monday, &leg,
+                  problem)) {
       *problem = "leg " + std::to_string(l + 1) + ": " + *problem;
       return false;
     }
@@ -350,7 +399,7 @@ bool ParsePeriod(const std::string& text, std::uint16_t* period_code) {
 std::string PeriodName(std::uint16_t period_code) { return kPeriodNames[period_code & 7]; }
 
 bool ParseTimeText(const std::string& text, std::uint16_t period_code, std::uint16_t* word,
-                   std::string* problem) {
+                   std::string* problem, bool days_from_monday) {
   int day = -1;
   std::int64_t seconds = 0;
   if (!ParseClock(text, &day, &seconds)) {
@@ -359,9 +408,13 @@ bool ParseTimeText(const std::string& text, std::uint16_t period_code, std::uint
   }
   const bool weekly = (period_code & 7) == kWeeklyPeriodCode;
   if (weekly && day < 0) {
-    *problem = Quoted(text) + " has no day (D/HH:MM, 0 Sunday to 6 Saturday), which a WEEK plan's times need";
+    *problem = Quoted(text) + " has no day (D/HH:MM, 0 " +
+               (days_from_monday ? "Monday to 6 Sunday" : "Sunday to 6 Saturday") +
+               "), which a WEEK plan's times need";
     return false;
   }
+  // The week of a traffic file starts on Sunday.
+  if (weekly && days_from_monday) day = (day + 1) % kDaysPerWeek;
   if (!weekly && day >= 0) {
     *problem = Quoted(text) + " has a day, which only a WEEK plan's times carry";
     return false;
@@ -408,16 +461,30 @@ std::string FormatStoredTime(std::uint16_t word) {
 
 bool ParseFlightPlans(const std::string& text, const std::string& file_name, TrafficPlan* plan,
                       std::string* error) {
+  std::vector<Line> lines;
+  if (!DataLines(text, file_name, &lines, error)) return false;
+  const bool days_from_monday = CountsDaysFromMonday(text);
   TrafficPlan result;
   std::vector<std::string> problems;
-  for (const Line& line : DataLines(text)) {
+  for (const Line& line : lines) {
+    const std::string where = file_name + ":" + std::to_string(line.number) + ": ";
+    if (line.byte_order_mark) {
+      problems.push_back(where + tools::kByteOrderMarkInside);
+      continue;
+    }
+    const std::size_t comment = line.text.find("//");
+    if (comment != std::string::npos) {
+      problems.push_back(where + "a comment after the fields (" + Quoted(line.text.substr(comment)) +
+                         "): a comment stands on a line of its own, starting with //");
+      continue;
+    }
     AircraftPlan aircraft;
     aircraft.line = line.number;
     std::string problem;
-    if (ParseAircraftLine(SplitFields(line.text), &aircraft, &problem)) {
+    if (ParseAircraftLine(SplitFields(line.text), days_from_monday, &aircraft, &problem)) {
       result.aircraft.push_back(std::move(aircraft));
     } else {
-      problems.push_back(file_name + ":" + std::to_string(line.number) + ": " + problem);
+      problems.push_back(where + problem);
     }
   }
   if (!Report(problems, error)) return false;
@@ -432,11 +499,17 @@ bool ParseFlightPlans(const std::string& text, const std::string& file_name, Tra
 
 bool ParseAircraftFile(const std::string& text, const std::string& file_name,
                        std::vector<AircraftType>* types, std::string* error) {
+  std::vector<Line> lines;
+  if (!DataLines(text, file_name, &lines, error)) return false;
   std::vector<AircraftType> result;
   std::map<std::uint32_t, std::uint32_t> first_line;
   std::vector<std::string> problems;
-  for (const Line& line : DataLines(text)) {
+  for (const Line& line : lines) {
     const std::string where = file_name + ":" + std::to_string(line.number) + ": ";
+    if (line.byte_order_mark) {
+      problems.push_back(where + tools::kByteOrderMarkInside);
+      continue;
+    }
     const std::size_t first = line.text.find(',');
     const std::size_t second = first == std::string::npos ? first : line.text.find(',', first + 1);
     if (second == std::string::npos) {
@@ -503,12 +576,19 @@ bool AttachAircraftTypes(const std::vector<AircraftType>& types, const std::stri
 
 bool ParseAirportsFile(const std::string& text, const std::string& file_name,
                        std::vector<AirportPosition>* airports, std::string* error) {
+  std::vector<Line> lines;
+  if (!DataLines(text, file_name, &lines, error)) return false;
   std::vector<AirportPosition> result;
   std::map<std::string, std::uint32_t> first_line;
   std::vector<std::string> problems;
-  for (const Line& line : DataLines(text)) {
+  for (const Line& line : lines) {
     const std::string where = file_name + ":" + std::to_string(line.number) + ": ";
-    const std::vector<std::string> fields = SplitFields(line.text);
+    if (line.byte_order_mark) {
+      problems.push_back(where + tools::kByteOrderMarkInside);
+      continue;
+    }
+    std::vector<std::string> fields = SplitFields(line.text);
+    DropEndingComma(&fields);
     if (fields.size() != 4) {
       problems.push_back(where + "an airport line is ICAO,LATITUDE,LONGITUDE,ALTITUDE_FT; this one has " +
                          std::to_string(fields.size()) + " fields");

@@ -20,8 +20,12 @@ namespace gantrel::traffic {
 // departure, arrival ("@" and "TNG" prefixes allowed), cruise level, F or R, flight
 // number, destination. PERIOD is 1HR, 2HR, 4HR, 6HR, 8HR, 12HR, 24HR or WEEK; times
 // are HH:MM or HH:MM:SS UTC, with a day prefix D/ (0 Sunday .. 6 Saturday) in WEEK
-// plans. A time of day in a plan of less than a day is taken within the period
-// (13:30 in a 12HR plan is 01:30). Aircraft keep the order of the lines.
+// plans, or 0 Monday .. 6 Sunday in a text with a line //FSXDAYS=TRUE, as the
+// community marks plans written for FSX. A time of day in a plan of less than a day is
+// taken within the period (13:30 in a 12HR plan is 01:30). One comma may end a line; a
+// comment after a line's fields, more commas at its end, a UTF-16 text and a byte order
+// mark inside the text are problems named in plain words. Aircraft keep the order of the
+// lines.
 bool ParseFlightPlans(const std::string& text, const std::string& file_name, TrafficPlan* plan,
                       std::string* error);
 
@@ -58,11 +62,12 @@ bool ParsePeriod(const std::string& text, std::uint16_t* period_code);
 // "24HR", "WEEK" and so on.
 std::string PeriodName(std::uint16_t period_code);
 
-// A time as the texts write it ("06:00", "06:00:30", "1/06:00" in a WEEK plan) packed
-// in the period so that the board shows its minute (PackBoardTime); false with the
-// problem (naming the text) in *problem.
+// A time as the texts write it ("06:00", "06:00:30", "1/06:00" in a WEEK plan, its day
+// counted from Sunday, or from Monday when days_from_monday) packed in the period so that
+// the board shows its minute (PackBoardTime); false with the problem (naming the text) in
+// *problem.
 bool ParseTimeText(const std::string& text, std::uint16_t period_code, std::uint16_t* word,
-                   std::string* problem);
+                   std::string* problem, bool days_from_monday = false);
 
 // A time word as the texts write it, in its own period: the minute the board shows,
 // "HH:MM", with a day prefix "D/" when weekly. It packs back to the same word for every

@@ -35,6 +35,10 @@ TEST(Quoted, KeepsAMessageShortPrintableAndOnOneLine) {
       {"a surrogate", "\xED\xA0\x80", "\"\\xED\\xA0\\x80\""},
       {"past the last code point", "\xF4\x90\x80\x80", "\"\\xF4\\x90\\x80\\x80\""},
       {"a NUL", std::string("a\0b", 3), "\"a\\x00b\""},
+      {"an invisible byte order mark",
+       "\xEF\xBB\xBF"
+       "code",
+       "\"\\xEF\\xBB\\xBFcode\""},
       {"escapes count once each", std::string(45, '\x01'),
        "\"" +
            [] {

@@ -86,12 +86,40 @@ TEST(ReadAircraftCfg, NamesEachLineItCannotReadAndReadsOn) {
        "[General]\nnot a setting\n[fltsim.0]\natc_airline=KLM\n",
        {"3:KLM"},
        {}},
+      {"a byte order mark inside the file, as the simulator reads it: no section header",
+       "[fltsim.0]\natc_airline=KLM\n\xEF\xBB\xBF[fltsim.1]\natc_airline=EASY\n",
+       {"1:KLM"},
+       {"3: holds a byte-order mark, which belongs only at the start of a file (as where two files were "
+        "joined); type the line again without it"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const AircraftCfg cfg = ReadAircraftCfg(c.text);
     EXPECT_EQ(Liveries(cfg), c.liveries);
     EXPECT_EQ(cfg.problems, c.problems);
+  }
+}
+
+// A file that is no text (saved as UTF-16, or binary) has no lines the simulator reads:
+// it is said to be so, and no livery is taken from it.
+TEST(ReadAircraftCfg, SaysWhenAFileIsNoText) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::string problem;
+  } cases[] = {
+      {"UTF-16", std::string("\xFF\xFE[\0f\0", 6),
+       "is UTF-16 text (what Notepad saves as \"Unicode\"): save it as ANSI or UTF-8 instead"},
+      {"binary", std::string("[fltsim.0]\natc_airline=KLM\0\0\n", 29),
+       "is not a text file: it holds NUL bytes"},
+      {"text", "[fltsim.0]\natc_airline=KLM\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AircraftCfg cfg = ReadAircraftCfg(c.text);
+    EXPECT_EQ(cfg.not_text, c.problem);
+    EXPECT_EQ(Liveries(cfg).empty(), !c.problem.empty());
+    EXPECT_EQ(cfg.problems, std::vector<std::string>{});
   }
 }
 

@@ -116,6 +116,10 @@ class CheckCommandTest : public ::testing::Test {
     folder_.Write(sim + s.aircraft + "/A320/Aircraft.CFG", kAirbusCfg);
     folder_.Write(sim + s.aircraft + "/C172/aircraft.cfg", kCessnaCfg);
     folder_.Write(sim + s.aircraft + "/A320/panel/panel.cfg", "[fltsim.0]\natc_airline=NOT A LIVERY\n");
+    // Saved by Notepad as "Unicode": no lines the simulator reads.
+    folder_.Write(sim + s.aircraft + "/Unicode/aircraft.cfg", std::string("\xFF\xFE[\0f\0l\0t\0s\0i\0m\0.\0"
+                                                                          "0\0]\0",
+                                                                          22));
     // /proc/self/mem opens, and a read at its start fails: unreadable even for root.
     std::filesystem::create_directories(folder_.File(sim + s.aircraft + "/Broken"));
     symlink("/proc/self/mem", folder_.File(sim + s.aircraft + "/Broken/aircraft.cfg").c_str());
@@ -188,6 +192,8 @@ std::string ExpectedProblems(const Spelling& s, const std::string& root) {
   };
   return aircraft("/Broken/aircraft.cfg") + ": cannot read: Input/output error\n" +
          aircraft("/C172/aircraft.cfg") + ":5: the line \"this line is broken\" has no \"=\"\n" +
+         aircraft("/Unicode/aircraft.cfg") +
+         ": is UTF-16 text (what Notepad saves as \"Unicode\"): save it as ANSI or UTF-8 instead\n" +
          scenery("traffic_garbled.bgl") +
          ": 2 of 2 aircraft skipped; index 1: leg 2 flies to \"E\\x01GL\", which is not an airport code\n" +
          addon("Traffic_MyAI.BGL") +
@@ -373,6 +379,7 @@ TEST_F(CheckCommandTest, RefusesWhatItCannotCheck) {
   folder_.Write("empty/readme.txt", "");
   folder_.Write("nodat/Aircraft/readme.txt", "");
   folder_.Write("other.dat", "");
+  folder_.Write("airports.csv", "icao,iata,city,name\nEGLL,LHR,London,Heathrow\n");
   const struct {
     std::vector<std::string> arguments;
     int status;
@@ -410,6 +417,11 @@ TEST_F(CheckCommandTest, RefusesWhatItCannotCheck) {
        "gantrel-dat: " + Found("nodat", "Gauges/Gantrel.dat") +
            ": cannot open: No such file or directory\n"
            "gantrel-dat: copy Gantrel.dat into the simulator's Gauges folder, or name it with --dat\n"},
+      {{"check", "sim", "--dat", "airports.csv"},
+       1,
+       "gantrel-dat: airports.csv: is not a directory file: it is a text file; gantrel-dat build makes a "
+       "directory file from the CSV files\n"
+       "gantrel-dat: copy Gantrel.dat into the simulator's Gauges folder, or name it with --dat\n"},
       {{"check", "sim", "--dat", "other.dat"},
        1,
        "gantrel-dat: other.dat: is not a directory file: 0 bytes, too short for its two counts\n"

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -16,6 +18,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/tool_run.h"
 #include "tools/dat/directory_data.h"
+#include "tools/traffic/traffic_plan.h"
 
 namespace gantrel::dat {
 namespace {
@@ -102,6 +105,53 @@ TEST_F(DatCommandTest, ShowsWhatTheGaugeShowsOneLineEach) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, c.line);
     EXPECT_EQ(run.err, "");
+  }
+}
+
+// What the tool prints to a terminal (a Command Prompt's console on Windows, which Wine
+// gives a program whose output is a terminal) reads as written, letters with accents
+// among them, on standard output and standard error; the console's own code page would
+// show UTF-8's "Zürich" as "ZÃ¼rich". The terminal's control sequences and carriage
+// returns are taken off what it shows.
+TEST_F(DatCommandTest, PrintsLettersToATerminalAsTheyAre) {
+  folder_.Write("airports.csv", kAirports);
+  folder_.Write("airlines.csv", kAirlines);
+  ASSERT_EQ(
+      Dat({"build", "--airports", "airports.csv", "--airlines", "airlines.csv", "-o", "Gantrel.dat"}).status,
+      0);
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    const char* shown;
+  } cases[] = {
+      {{"airport", "Gantrel.dat", "EPGD"},
+       0,
+       "label=GDN Gdansk                  record=EPGD|GDN|Gdansk|Lech Walesa|Polska\n"},
+      {{"airline", "Gantrel.dat", "\u00D6STERREICH"}, 0, "code=OS name=Austrian Airlines\n"},
+      {{"airline", "Gantrel.dat", "LUFTHANSA"}, 0, "code=LH name=Lufthansa \u00C4\n"},
+      {{"dump", "Z\u00FCrich.dat", "--airlines", "-"},
+       1,
+       "gantrel-dat: Z\u00FCrich.dat: cannot open: No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    // A terminal wide enough for every line, so that none is wrapped.
+    const std::string command =
+        "script -qec " +
+        testing::ShellQuoted("stty cols 200; " + tool_.Command(folder_.path(), c.arguments)) +
+        " /dev/null </dev/null >" + testing::ShellQuoted(output_.File("terminal"));
+    EXPECT_EQ(testing::ExitStatus(std::system(command.c_str())), c.status);
+    const std::string shown = testing::ReadFileBytes(output_.File("terminal"));
+    std::string text;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      if (shown[i] == '\x1B' && i + 1 < shown.size() && shown[i + 1] == '[') {
+        i += 2;
+        while (i < shown.size() && !std::isalpha(static_cast<unsigned char>(shown[i]))) ++i;
+      } else if (shown[i] != '\r') {
+        text += shown[i];
+      }
+    }
+    EXPECT_EQ(text, c.shown);
   }
 }
 
@@ -456,9 +506,10 @@ TEST_F(DatCommandTest, ReachesFilesByThePathsAUserGives) {
   }
 }
 
-// Every input of every command: a folder, a file that cannot be read and an empty file.
-// Each ends with the command's own message naming the file and status 1; a lookup still
-// prints what the gauge shows from such a file.
+// Every input of every command: a folder, a file that cannot be read, an empty file and
+// files that are no directory files (zeros, a traffic file, 10 MB of text). Each ends
+// with the command's own message naming the file and status 1, and a dump writes
+// nothing; a lookup still prints what the gauge shows from such a file.
 TEST_F(DatCommandTest, EndsEveryFailureToReadAnInputWithAMessage) {
   folder_.Write("airports.csv", kAirports);
   folder_.Write("airlines.csv", kAirlines);
@@ -466,6 +517,20 @@ TEST_F(DatCommandTest, EndsEveryFailureToReadAnInputWithAMessage) {
   folder_.Write("empty", "");
   // /proc/self/mem opens, and a read at its start fails: unreadable even for root.
   symlink("/proc/self/mem", folder_.File("unreadable").c_str());
+  // Files that are no directory files, whatever the gauge's loader makes of them.
+  folder_.Write("zeros", std::string(4096, '\0'));
+  traffic::TrafficPlan plan;
+  plan.aircraft.resize(1);
+  plan.aircraft[0].legs = {traffic::MakeLeg("EGLL", 0xC800, 0xCC00, 101, 350)};
+  std::string written;
+  ASSERT_TRUE(traffic::WriteTrafficFile(plan, folder_.File("traffic.bgl"), &written)) << written;
+  std::string text;
+  while (text.size() < (10u << 20)) text += kAirports;
+  folder_.Write("text", text);
+  const std::string not_directory = ": is not a directory file: ";
+  const std::string is_text =
+      ": is not a directory file: it is a text file; gantrel-dat build makes a directory "
+      "file from the CSV files\n";
   const std::string folder = "folder: is a folder, not a file";
   const std::string unreadable = "unreadable: cannot read: Input/output error";
   const std::string miss = "code=-- name=\n";
@@ -494,11 +559,29 @@ TEST_F(DatCommandTest, EndsEveryFailureToReadAnInputWithAMessage) {
       {{"airline", "unreadable", "SPEEDBIRD"}, miss, "gantrel-dat: " + unreadable + nothing},
       {{"airline", "empty", "SPEEDBIRD"},
        miss,
-       "gantrel-dat: empty: is not a directory file: 0 bytes, too short for its two counts" + nothing},
+       "gantrel-dat: empty: is not a directory file: 0 bytes, too short for its two counts\n"},
       {{"airport", "folder", "EGLL"}, airport_miss, "gantrel-dat: " + folder + nothing},
       {{"airport", "Missing.dat", "EGLL"},
        airport_miss,
        "gantrel-dat: Missing.dat: cannot open: No such file or directory" + nothing},
+      {{"dump", "zeros", "--airports", "out.csv"},
+       "",
+       "gantrel-dat: zeros" + not_directory +
+           "4096 bytes, where its counts of 0 airlines and 0 airports make 4\n"},
+      {{"airline", "zeros", "SPEEDBIRD"},
+       miss,
+       "gantrel-dat: zeros" + not_directory +
+           "4096 bytes, where its counts of 0 airlines and 0 airports make 4\n"},
+      {{"dump", "traffic.bgl", "--airlines", "out.csv"},
+       "",
+       "gantrel-dat: traffic.bgl" + not_directory +
+           "282 bytes, where its counts of 0 airlines and 0 airports make 4\n"},
+      {{"airport", "traffic.bgl", "EGLL"},
+       airport_miss,
+       "gantrel-dat: traffic.bgl" + not_directory +
+           "282 bytes, where its counts of 0 airlines and 0 airports make 4\n"},
+      {{"dump", "text", "--airlines", "out.csv"}, "", "gantrel-dat: text" + is_text},
+      {{"airline", "text", "SPEEDBIRD"}, miss, "gantrel-dat: text" + is_text},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -507,7 +590,8 @@ TEST_F(DatCommandTest, EndsEveryFailureToReadAnInputWithAMessage) {
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(testing::FileNamesIn(folder_.path()),
-              (std::vector<std::string>{"airlines.csv", "airports.csv", "empty", "folder", "unreadable"}));
+              (std::vector<std::string>{"airlines.csv", "airports.csv", "empty", "folder", "text",
+                                        "traffic.bgl", "unreadable", "zeros"}));
   }
 }
 

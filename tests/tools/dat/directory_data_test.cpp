@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -237,6 +238,18 @@ TEST(ReadDirectoryCsv, NamesTheFileTheLineAndTheFieldOfEveryProblem) {
         "airports.csv:3: text after the closing quote of a field",
         "airlines.csv:2: a quoted field is not closed"}},
       {"an empty file", airports_ok, "\n\n", {"airlines.csv: no header line"}},
+      {"a file saved by Notepad as Unicode, and one that is no text",
+       std::string("\xFF\xFEi\0c\0a\0o\0", 10),
+       std::string("BA,SPEEDBIRD\0\0\0", 15),
+       {"airports.csv: is UTF-16 text (what Notepad saves as \"Unicode\"): save it as ANSI or UTF-8 instead",
+        "airlines.csv: is not a text file: it holds NUL bytes"}},
+      {"a byte order mark inside the file, as where two files were joined",
+       airports_ok + "\xEF\xBB\xBF" + kAirportsHeader + "LFPG,CDG,Paris,CDG,\n",
+       airlines_ok + "LH,\xEF\xBB\xBFLUFTHANSA,Lufthansa\n",
+       {"airports.csv:3: holds a byte-order mark, which belongs only at the start of a file (as where two "
+        "files were joined); type the line again without it",
+        "airlines.csv:3: holds a byte-order mark, which belongs only at the start of a file (as where two "
+        "files were joined); type the line again without it"}},
       {"no records, whatever the header says",
        std::string(kAirportsHeader) + "\n",
        kAirlinesHeader,
@@ -403,6 +416,62 @@ TEST(DirectoryRoundTrip, CsvToFileToCsvGivesTheSameRecords) {
   const CsvRead second = ReadCsvTexts(AirportsCsv(from_file), AirlinesCsv(from_file));
   ASSERT_TRUE(second.sound) << ::testing::PrintToString(second.messages);
   EXPECT_EQ(second.data, first.data);
+}
+
+// What the builder could not have written is no directory file, whatever part of it the
+// gauge would read: so a dump never writes, and a lookup never passes, what build would
+// refuse.
+TEST(DecodeDirectory, RefusesWhatIsNoDirectoryFile) {
+  const DirectoryData data = {{{"BA", "SPEEDBIRD", "British Airways"}, {"U2", "EASY", "easyJet"}},
+                              {{"EGLL", "LHR", "London", "Heathrow", ""}}};
+  std::string good;
+  std::string problem;
+  ASSERT_TRUE(EncodeDirectory(data, false, &good, &problem)) << problem;
+  constexpr std::size_t kSecondAirline = 4 + sizeof(AirlineRecord);
+  constexpr std::size_t kFirstAirport = 4 + 2 * sizeof(AirlineRecord);
+  const auto patched = [&good](std::size_t at, const std::string& bytes) {
+    std::string file = good;
+    file.replace(at, bytes.size(), bytes);
+    return file;
+  };
+  std::string text;
+  while (text.size() < 10000) text += "EGLL,LHR,London,Heathrow\r\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string problem;
+  } cases[] = {
+      {"4 KB of zeros", std::string(4096, '\0'),
+       "4096 bytes, where its counts of 0 airlines and 0 airports make 4"},
+      {"a byte after the last record", good + "x",
+       "318 bytes, where its counts of 2 airlines and 1 airport make 317"},
+      {"a text", text, "it is a text file; gantrel-dat build makes a directory file from the CSV files"},
+      {"an ATC name without its end",
+       patched(kSecondAirline + offsetof(AirlineRecord, atc_name), std::string(32, 'E')),
+       "airline 2: its atc_name does not end within its 32 bytes"},
+      {"a code without its end", patched(kSecondAirline, "U2345"),
+       "airline 2: its code does not end within its 5 bytes"},
+      {"an airline name without its end",
+       patched(4 + offsetof(AirlineRecord, airline_name), std::string(64, 'B')),
+       "airline 1: its name does not end within its 64 bytes"},
+      {"an empty ATC name", patched(kSecondAirline + offsetof(AirlineRecord, atc_name), std::string(1, '\0')),
+       "airline 2: its atc_name is empty"},
+      {"an empty ICAO code", patched(kFirstAirport, std::string(4, '\0')), "airport 1: its icao is empty"},
+      {"a control byte in a city", patched(kFirstAirport + offsetof(AirportRecord, city), "Lon\x1B"),
+       "airport 1: its city holds the byte 0x1B, which is no character"},
+      {"a byte Windows-1252 leaves without a character",
+       patched(kFirstAirport + offsetof(AirportRecord, extra_text), "\x81"),
+       "airport 1: its extra holds the byte 0x81, which is no character"},
+      {"a city without its end", patched(kFirstAirport + offsetof(AirportRecord, city), std::string(32, 'L')),
+       "airport 1: its city does not end within its 32 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DirectoryData read = data;
+    EXPECT_FALSE(DecodeDirectory(c.bytes, &read, &problem));
+    EXPECT_EQ(problem, "is not a directory file: " + c.problem);
+    EXPECT_EQ(read, DirectoryData{});
+  }
 }
 
 TEST(ReadDirectoryFile, KeepsTheWholeRecordsOfAShortFileAndSaysSo) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,20 @@
 
 namespace gantrel::traffic {
 namespace {
+
+// Each reader of the texts, as one call.
+bool ParsePlans(const std::string& text, std::string* error) {
+  TrafficPlan plan;
+  return ParseFlightPlans(text, "X.txt", &plan, error);
+}
+bool ParseTitles(const std::string& text, std::string* error) {
+  std::vector<AircraftType> types;
+  return ParseAircraftFile(text, "X.txt", &types, error);
+}
+bool ParseAirports(const std::string& text, std::string* error) {
+  std::vector<AirportPosition> airports;
+  return ParseAirportsFile(text, "X.txt", &airports, error);
+}
 
 // The listing of the file compiled from the text, or the error.
 std::string Compiled(const std::string& text) {
@@ -232,6 +247,17 @@ TEST(FlightPlanText, NamesTheFileLineAndFieldOfEveryWrongLine) {
        "leg 1: \"EGL\\xE9\" is not an ICAO code (1 to 4 letters and digits)"},
       {"AC#1,G-ABCD,100%,24HR,IFR", "no legs"},
       {"AC#1,G-ABCD,100%,24HR,IFR,", "no legs"},
+      {"AC#1,G,100%,24HR,IFR,06:00,09:00,350,F,101,EGLL,,,",
+       "the line ends in 3 commas with nothing after them; delete them, or write the fields they leave out"},
+      {"AC#1,G,100%,24HR,IFR,06:00,09:00,350,F,101,EDDF // Lufthansa",
+       "a comment after the fields (\"// Lufthansa\"): a comment stands on a line of its own, starting with "
+       "//"},
+      {"\xEF\xBB\xBF" + good,
+       "holds a byte-order mark, which belongs only at the start of a file (as where two files were joined); "
+       "type the line again without it"},
+      {"\xEF\xBB\xBF// the comment of a second file",
+       "holds a byte-order mark, which belongs only at the start of a file (as where two files were joined); "
+       "type the line again without it"},
       {"AC#1,G-ABCD",
        "an aircraft line starts AC#N,REGISTRATION,PERCENT%,PERIOD,RULE; this one has 2 fields"},
   };
@@ -245,6 +271,78 @@ TEST(FlightPlanText, NamesTheFileLineAndFieldOfEveryWrongLine) {
     EXPECT_EQ(error, "Flightplans_X.txt:3: " + c.problem);
     EXPECT_EQ(plan.aircraft.size(), 5u) << "the plan was changed";
   }
+}
+
+// UTF-16 as a little-endian text of ASCII characters, with Notepad's byte order mark or
+// without one.
+std::string Utf16(const std::string& ascii, bool mark) {
+  std::string utf16 = mark ? "\xFF\xFE" : "";
+  for (const char c : ascii) utf16 += std::string(1, c) + '\0';
+  return utf16;
+}
+
+// A text saved by Notepad as "Unicode", or a file that is no text at all, is said to be
+// so, by every reader of the texts, before any line is read.
+TEST(FlightPlanText, SaysWhenATextIsNoTextItsEditorsSave) {
+  const std::string plans = "AC#1,G,100%,24HR,IFR,06:00,09:00,350,F,101,EGLL\r\n";
+  const std::string titles = "AC#1,450,\"Boeing 737-800\"\r\n";
+  const std::string airports = "EGLL,51.47,-0.46,83\r\n";
+  const std::string utf16 =
+      "is UTF-16 text (what Notepad saves as \"Unicode\"): save it as ANSI or UTF-8 instead";
+  const std::string binary = "is not a text file: it holds NUL bytes";
+  const struct {
+    const char* name;
+    std::function<bool(const std::string& text, std::string* error)> parse;
+    std::string text;
+    std::string problem;
+  } cases[] = {
+      {"flight plans in UTF-16", ParsePlans, Utf16(plans, true), utf16},
+      {"flight plans in UTF-16 without its mark", ParsePlans, Utf16(plans, false), utf16},
+      {"flight plans with a NUL", ParsePlans, plans + std::string(1, '\0') + plans, binary},
+      {"titles in UTF-16", ParseTitles, Utf16(titles, true), utf16},
+      {"airports in UTF-16", ParseAirports, Utf16(airports, true), utf16},
+      {"airports with a NUL", ParseAirports, std::string("\0\x01\x02", 3), binary},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_FALSE(c.parse(c.text, &error));
+    EXPECT_EQ(error, "X.txt: " + c.problem);
+  }
+}
+
+// Flight plans marked as the community marks those written for FSX, whose weekly days
+// count from Monday, give the days of the week the simulator counts from Sunday.
+TEST(FlightPlanText, CountsWeeklyDaysFromMondayWhenTheTextSaysSo) {
+  const auto weekly = [](const std::string& departure, const std::string& arrival) {
+    return "AC#1,G,100%,WEEK,IFR," + departure + "," + arrival + ",350,F,101,EGLL\n";
+  };
+  TrafficPlan sunday_based;
+  std::string error;
+  ASSERT_TRUE(ParseFlightPlans(weekly("1/06:00", "0/09:00"), "X.txt", &sunday_based, &error)) << error;
+  const struct {
+    const char* name;
+    std::string text;
+    bool same;
+  } cases[] = {
+      {"marked", "//FSXDAYS=TRUE\n" + weekly("0/06:00", "6/09:00"), true},
+      {"marked in other case, with blanks, after the plans",
+       weekly("0/06:00", "6/09:00") + "// fsxdays = true\r\n", true},
+      {"unmarked", weekly("0/06:00", "6/09:00"), false},
+      {"marked false last", "//FSXDAYS=TRUE\n//FSXDAYS=FALSE\n" + weekly("0/06:00", "6/09:00"), false},
+      {"unmarked, Sunday's days", weekly("1/06:00", "0/09:00"), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TrafficPlan plan;
+    ASSERT_TRUE(ParseFlightPlans(c.text, "X.txt", &plan, &error)) << error;
+    EXPECT_EQ(BuildTrafficBytes(plan) == BuildTrafficBytes(sunday_based), c.same);
+  }
+  TrafficPlan plan;
+  EXPECT_FALSE(ParseFlightPlans("//FSXDAYS=TRUE\n" + weekly("06:00", "6/09:00"), "X.txt", &plan, &error));
+  EXPECT_EQ(error,
+            "X.txt:2: leg 1: \"06:00\" has no day (D/HH:MM, 0 Monday to 6 Sunday), which a WEEK plan's times "
+            "need");
 }
 
 TEST(FlightPlanText, ReportsEveryWrongLineOneALine) {
