@@ -157,6 +157,9 @@ int main(int argc, char** argv) {
   if (!png.empty()) return DrawStart(simulator, png);
   if (script.empty()) {
     const std::unique_ptr<Terminal> terminal = OpenTerminal();
+    // The live panel runs on real time: the module's work takes as long as it takes,
+    // and its rows come up at the frame after, as in the simulator.
+    simulator.set_settle(false);
     return RunLiveView(simulator, *terminal, live);
   }
 

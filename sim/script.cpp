@@ -503,6 +503,12 @@ int RunScript(std::istream& input, const ScriptSource& source, Simulator& simula
         ok = c.Fail(std::string(command->name) + " needs the module; start it first");
       } else {
         ok = command->run(c);
+        if (ok && simulator.started()) simulator.Settle();
+        if (ok && !simulator.settled()) {
+          c.failure_status = kScriptRunFailed;
+          ok = c.Fail("the module's work did not finish within " +
+                      std::to_string(Simulator::kSettleLimitMs / kMsPerSecond) + " s");
+        }
       }
     }
     PrintMessageBoxes(simulator, out);

@@ -105,22 +105,38 @@ void Simulator::SetServerPresent(bool present) {
   }
 }
 
+bool Simulator::Settle() {
+  if (!settle_ || !host_.loaded()) return true;
+  if (!host_platform::WaitForModuleWork(kSettleLimitMs)) settle_failed_ = true;
+  return !settle_failed_;
+}
+
 bool Simulator::Start(std::string* error) {
   if (!host_.Load(module_path_, error)) return false;
   host_.InstallGauges();
+  Settle();
   return true;
 }
 
 bool Simulator::Stop(std::string* fault) { return host_.Unload(fault); }
 
 ClickOutcome Simulator::Click(const std::string& gauge, PixelPoint point) {
-  return host_.Click(gauge, point);
+  const ClickOutcome outcome = host_.Click(gauge, point);
+  Settle();
+  return outcome;
 }
 
-std::size_t Simulator::Tick() { return host_platform::FireTimers(); }
+std::size_t Simulator::Tick() {
+  const std::size_t fired = host_platform::FireTimers();
+  Settle();
+  return fired;
+}
 
 void Simulator::Frames(std::uint32_t count) {
-  for (std::uint32_t i = 0; i < count; ++i) host_.Frame();
+  for (std::uint32_t i = 0; i < count; ++i) {
+    host_.Frame();
+    Settle();
+  }
 }
 
 void Simulator::MoveClock(std::uint64_t elapsed_ms) {
@@ -128,6 +144,7 @@ void Simulator::MoveClock(std::uint64_t elapsed_ms) {
   clock_.StoreInto(server_);
   if (clock_observer_) clock_observer_();
   host_platform::AdvanceTimerClock(elapsed_ms);
+  Settle();
 }
 
 void Simulator::Advance(std::uint64_t elapsed_ms) {

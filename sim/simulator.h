@@ -78,6 +78,17 @@ class Simulator {
   // the fault in fault when the module left a timer running (ModuleHost::Unload).
   bool Stop(std::string* fault = nullptr);
 
+  // Whether each step below waits until the module's worker has done what the step
+  // gave it (on by default): a script must give the same transcript on every run, as
+  // if the work took no time. The live view lets the work take its time, as the
+  // simulator does.
+  void set_settle(bool settle) { settle_ = settle; }
+  // Waits for the module's work, when settling; false, from then on, when it took
+  // longer than kSettleLimitMs once.
+  bool Settle();
+  bool settled() const { return !settle_failed_; }
+  static constexpr std::uint32_t kSettleLimitMs = 30000;
+
   ClickOutcome Click(const std::string& gauge, PixelPoint point);
   // Fires each of the module's timers once, at once; returns how many there were.
   std::size_t Tick();
@@ -117,6 +128,8 @@ class Simulator {
   EventLog events_;
   ModuleHost host_;
   std::function<void()> clock_observer_;
+  bool settle_ = true;
+  bool settle_failed_ = false;
 };
 
 }  // namespace gantrel::sim

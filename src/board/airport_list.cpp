@@ -6,8 +6,9 @@
 
 #include "board/aircraft_schedule.h"
 #include "board/board.h"
+#include "board/board_rows.h"
+#include "board/board_work.h"
 #include "common/text.h"
-#include "host/traffic_calls.h"
 
 namespace gantrel {
 namespace {
@@ -16,8 +17,6 @@ constexpr std::size_t kListCapacity = MAX_ROWS;  // the "All flights" entry incl
 constexpr std::int32_t kMostAirports = static_cast<std::int32_t>(kListCapacity) - 1;
 constexpr std::size_t kIcaoWidth = 4;
 constexpr std::size_t kIataWidth = 3;
-constexpr std::uint32_t kLiveIndex = 1;
-constexpr std::uint32_t kTextIndex = 0;
 constexpr float kStepBack = 1.0f;
 
 bool IsAllFlightsCity(const AirportRecord& entry) {
@@ -37,6 +36,8 @@ void CopyEntry(AirportRecord* out, const AirportRecord& record) {
 // code stays; later ones of the same code, in whatever case, are not added.
 class ListBuilder {
  public:
+  ListBuilder(AirportRecord* airports, const Directory& directory) : airports_(airports), directory_(directory) {}
+
   void Add(const AirportRecord& record) {
     std::int32_t low = 0;
     std::int32_t high = count_;
@@ -60,15 +61,17 @@ class ListBuilder {
 
   void AddCode(const char* icao) {
     AirportRecord record;
-    AirportRecordFor(g_board.directory, &record, icao);
+    AirportRecordFor(directory_, &record, icao);
     Add(record);
   }
 
   std::int32_t count() const { return count_; }
 
  private:
-  static AirportRecord& Entry(std::int32_t index) { return g_board.airports[1 + index]; }
+  AirportRecord& Entry(std::int32_t index) { return airports_[1 + index]; }
 
+  AirportRecord* airports_;
+  const Directory& directory_;
   std::int32_t count_ = 0;
 };
 
@@ -79,8 +82,8 @@ class ListBuilder {
 // where an insertion sort by the list order would leave them. Among all other
 // entries city and ICAO code order them completely, as the codes are unique, so
 // any sort gives the same list; the sort runs on indexes and the records move once.
-void SortListEntries(std::int32_t count) {
-  AirportRecord* entries = &g_board.airports[1];
+void SortListEntries(AirportRecord* airports, std::int32_t count) {
+  AirportRecord* entries = &airports[1];
   std::uint16_t order[kListCapacity];
   std::int32_t claimed = 0;
   for (std::int32_t i = count - 1; i >= 0; --i) {
@@ -109,17 +112,19 @@ void SortListEntries(std::int32_t count) {
   }
 }
 
-// The index of the airport with this ICAO code in the built list, or kAllFlights.
-std::int32_t FindListEntry(const char* icao) {
+// The board's own readings for its list build at once, apart from the pipeline's.
+TrafficReadings g_list_readings;
+
+}  // namespace
+
+std::int32_t FindListEntry(const AirportRecord* airports, std::int32_t airport_count, const char* icao) {
   AirportRecord key{};
   CopyCode(key.icao, sizeof key.icao, icao, kIcaoWidth);
-  for (std::int32_t index = 1; index <= g_board.airport_count; ++index) {
-    if (CompareAirportByIcao(&g_board.airports[index], &key) == 0) return index;
+  for (std::int32_t index = 1; index <= airport_count; ++index) {
+    if (CompareAirportByIcao(&airports[index], &key) == 0) return index;
   }
   return kAllFlights;
 }
-
-}  // namespace
 
 void WriteAllFlightsEntry(AirportRecord* entry) {
   std::memset(entry, 0, sizeof *entry);
@@ -146,6 +151,28 @@ const AirportRecord* ActiveAirportEntry() {
   return &g_board.airports[active];
 }
 
+bool BuildAirportTable(const TrafficReadings& readings, const AirportRecord* carried, ScheduleFiles* files,
+                       AirportTable table, const std::atomic<bool>* cancel) {
+  ListBuilder list(table.airports, g_board.directory);
+  if (carried) list.Add(*carried);
+  char path[kSchedulePathSize];
+  for (std::uint32_t i = 0; i < readings.count; ++i) {
+    if (cancel && cancel->load(std::memory_order_relaxed)) return false;
+    const AircraftReading& aircraft = readings.aircraft[i];
+    if (!(aircraft.uses & ReadingForList)) continue;
+    if (!BuildSchedulePath(path, sizeof path, aircraft.traffic_file)) continue;
+    const ScheduleLeg leg =
+        ReadScheduleLeg(files, path, readings.now, aircraft.traffic_index,
+                        RequestedFlightNumber(aircraft.engine, aircraft.flight_number_text), kStepBack);
+    list.AddCode(leg.origin);
+    list.AddCode(leg.destination);
+  }
+  WriteAllFlightsEntry(&table.airports[0]);
+  SortListEntries(table.airports, list.count());
+  *table.airport_count = list.count();
+  return true;
+}
+
 void BuildAirportList() {
   // The active airport is carried over by its code, and stays in the list even when
   // no aircraft in range names it now, so that a rebuild never turns the board to
@@ -155,35 +182,11 @@ void BuildAirportList() {
   const bool carry = active != nullptr && g_board.active_airport != 0;
   if (carry) carried = *active;
 
-  ListBuilder list;
-  if (carry) list.Add(carried);
-
-  const WeekTime now = ReadSimWeekTime();
-  ObjectId ids[kAircraftCapacity] = {};
-  const std::uint32_t count = GetTrafficObjectsInRadius(g_board_state.range_m, kAircraftCapacity, ids);
-  char flight_number_text[kAtcFlightNumberSize + 1];
-  char traffic_file[kTrafficFileNameSize + 1];
-  char path[kSchedulePathSize];
+  ReadTraffic(&g_list_readings, g_board_state.range_m, ReadingForList);
   ScheduleFiles files;  // as in the refresh: each file opened once, all closed at the end
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const ObjectId id = ids[i];
-    double engine = 0.0;
-    std::int32_t traffic_index = 0;
-    if (!GetTrafficString(id, VariableAtcFlightNumber, flight_number_text, kAtcFlightNumberSize, kTextIndex))
-      continue;
-    if (!GetTrafficNumber(id, VariableEngCombustion, UnitsBool, kLiveIndex, &engine)) continue;
-    if (!GetTrafficFileOf(id, traffic_file, kTrafficFileNameSize, &traffic_index)) continue;
-    if (!BuildSchedulePath(path, sizeof path, traffic_file)) continue;
-    const ScheduleLeg leg = ReadScheduleLeg(&files, path, now, traffic_index,
-                                            RequestedFlightNumber(engine, flight_number_text), kStepBack);
-    list.AddCode(leg.origin);
-    list.AddCode(leg.destination);
-  }
-
-  WriteAllFlightsEntry(&g_board.airports[0]);
-  SortListEntries(list.count());
-  g_board.airport_count = list.count();
-  if (carry) g_board.active_airport = FindListEntry(carried.icao);
+  BuildAirportTable(g_list_readings, carry ? &carried : nullptr, &files, {g_board.airports, &g_board.airport_count},
+                    nullptr);
+  if (carry) g_board.active_airport = FindListEntry(g_board.airports, g_board.airport_count, carried.icao);
 }
 
 void ActiveAirportTitle(char* out, std::size_t out_size) {
@@ -222,7 +225,7 @@ void PickAirportListEntry(std::uint32_t line, std::uint32_t page) {
     g_board_state.view = ViewBoard;
   }
   if (index == 0) g_board.active_airport = kAllFlights;
-  Refresh();
+  RequestRefresh();
 }
 
 }  // namespace gantrel

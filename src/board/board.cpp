@@ -27,6 +27,11 @@ void DestroyBoard() {
 
 std::int32_t ActiveAirport() { return g_board.active_airport; }
 
+void ClampPage() {
+  const std::uint32_t pages = PageCount();
+  if (g_board_state.page > pages) g_board_state.page = pages;
+}
+
 std::uint32_t PageCount() {
   const std::int64_t entries = g_board_state.view == ViewAirportSelect
                                    ? std::int64_t{g_board.airport_count} + 1
@@ -45,9 +50,11 @@ int CompareTimes(float a, float b) {
 
 }  // namespace
 
-int CompareRows(const FlightRow& a, const FlightRow& b) {
+int CompareRows(const FlightRow& a, const FlightRow& b) { return CompareRows(a, b, g_board_state.mode); }
+
+int CompareRows(const FlightRow& a, const FlightRow& b, BoardMode mode) {
   int by_time = 0;
-  switch (g_board_state.mode) {
+  switch (mode) {
     case ModeArrivals:
       by_time = CompareTimes(a.scheduled_arrival, b.scheduled_arrival);
       break;
@@ -104,16 +111,16 @@ inline bool KeyBefore(const SortKey& a, const SortKey& b, const FlightRow* rows)
 // every pair of rows the order CompareRows gives it, and std::sort does the same
 // comparisons and moves whatever it sorts, so the rows come out in exactly the order a
 // sort of the rows themselves gives them, equal keys included.
-void SortRows() {
-  const std::uint32_t count = std::min(g_board.row_count, MAX_ROWS);
-  FlightRow* rows = g_board.rows;
+void SortRows() { SortRows(g_board.rows, g_board.row_count, g_board_state.mode); }
+
+void SortRows(FlightRow* rows, std::uint32_t row_count, BoardMode mode) {
+  const std::uint32_t count = std::min(row_count, MAX_ROWS);
   SortKey keys[MAX_ROWS];
   for (std::uint32_t i = 0; i < count; ++i) {
     const FlightRow& row = rows[i];
     float time = 0.0f;  // en route: the flight text alone
-    if (g_board_state.mode == ModeArrivals) time = row.scheduled_arrival;
-    if (g_board_state.mode == ModeDepartures || g_board_state.mode == ModeParked)
-      time = row.scheduled_departure;
+    if (mode == ModeArrivals) time = row.scheduled_arrival;
+    if (mode == ModeDepartures || mode == ModeParked) time = row.scheduled_departure;
     keys[i] = {TextKey(row.flight_text), time, static_cast<std::uint16_t>(i)};
   }
   std::sort(keys, keys + count, [rows](const SortKey& a, const SortKey& b) { return KeyBefore(a, b, rows); });

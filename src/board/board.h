@@ -101,10 +101,19 @@ void ConstructBoard();
 // Teardown at unload: no rows, the directory's tables released.
 void DestroyBoard();
 
-// Rebuilds the rows from live traffic in the current mode; nothing while the power is off.
+// Rebuilds the rows from live traffic in the current mode, all of it at once on the
+// caller's thread; nothing while the power is off. The controls go through the board's
+// work instead (board/board_work.h), which gives the same rows without holding the
+// simulator's frame; this is the reference it is held to.
 void Refresh();
+// Sorts the board's rows by the current mode.
 void SortRows();
+// Sorts count rows by the mode's order.
+void SortRows(FlightRow* rows, std::uint32_t count, BoardMode mode);
 int CompareRows(const FlightRow& a, const FlightRow& b);
+int CompareRows(const FlightRow& a, const FlightRow& b, BoardMode mode);
+// After new rows: the page comes down to the last page, never up.
+void ClampPage();
 // Pages of ten lines in the current view, at least 1.
 std::uint32_t PageCount();
 std::int32_t ActiveAirport();
@@ -129,20 +138,46 @@ struct TimeTextMemo {
   char texts[kTimeTextMemoSlots][kTimeTextSize];
 };
 
-// What the rows of one refresh share: now, its clock, and the clock texts and airport
-// labels made so far.
+// Which board a set of rows is for: the mode, and the airport whose flights it keeps
+// (none for all flights).
+struct RowsOrder {
+  BoardMode mode;
+  bool all_flights;
+  char airport_icao[4];  // when not all_flights; four characters, NUL-padded
+};
+// The board's own order: the current mode and the active airport.
+RowsOrder CurrentRowsOrder();
+bool SameRowsOrder(const RowsOrder& a, const RowsOrder& b);
+
+// A table of rows being built, the board's own or one of the pipeline's.
+struct RowTable {
+  FlightRow* rows;  // MAX_ROWS entries
+  std::uint32_t* row_count;
+};
+
+// What the rows of one refresh share: now, its clock, the clock texts and airport
+// labels made so far, the board the rows are for and the table they go into.
 struct RowContext {
   WeekTime now;
   ScheduleClock clock;
   TimeTextMemo times;
   AirportLabelMemo labels;
+  RowsOrder order;
+  RowTable table;
+  const Directory* directory;
 };
+// Rows appended to the board's own, in the current mode and for the active airport.
 void StartRows(RowContext* context, std::int16_t local_offset_hours, WeekTime now);
+// Rows for `order`, appended to `table`.
+void StartRows(RowContext* context, std::int16_t local_offset_hours, WeekTime now, const RowsOrder& order,
+               RowTable table);
 
 // Appends one row for the leg unless the active-airport filter drops it.
 void AddFlightRow(const ScheduleLeg& leg, ObjectId id, std::int16_t local_offset_hours, WeekTime now);
-// The same, one of the rows of a refresh.
+// The same, one of the rows of a refresh; the callsign is read from the traffic.
 void AddFlightRow(const ScheduleLeg& leg, ObjectId id, RowContext* context);
+// The same with the aircraft's "ATC AIRLINE" text as already read.
+void AddFlightRow(const ScheduleLeg& leg, ObjectId id, const char* atc_airline, RowContext* context);
 // "HH:MM" and a blank, then the two-letter weekday or two blanks: 8 characters and a NUL.
 void FormatScheduleTime(char* out, std::size_t out_size, WeekTime t, std::int16_t local_offset_hours,
                         WeekTime now);
@@ -155,6 +190,10 @@ void FormatScheduleTime(char* field, WeekTime t, const ScheduleClock& clock, Tim
 void DepartureStatus(char* out, std::size_t out_size, std::uint32_t row);
 void ArrivalStatus(char* out, std::size_t out_size, std::uint32_t row);
 void EnRoutePhase(char* out, std::size_t out_size, std::uint32_t row);
+// The same for a row of any table; the departure status may latch the row's phase.
+void DepartureStatusOfRow(char* out, std::size_t out_size, FlightRow* row);
+void ArrivalStatusOfRow(char* out, std::size_t out_size, const FlightRow* row);
+void EnRoutePhaseOfRow(char* out, std::size_t out_size, const FlightRow* row);
 
 // The airport selection list. Entry 0 after a build is the "All flights" entry.
 void BuildAirportList();

@@ -19,12 +19,12 @@ constexpr std::size_t kAirlineNameWidth = 32;
 
 bool SameAirport(const char* a, const char* b) { return EqualsFolded(a, b, kIcaoWidth); }
 
-// Whether the leg belongs to the active airport's board in the current mode.
-bool PassesAirportFilter(const ScheduleLeg& leg) {
-  const AirportRecord* active = ActiveAirportEntry();
-  if (!active) return true;
-  const char* airport = active->icao;
-  switch (g_board_state.mode) {
+// Whether the leg belongs on the board of the order: all flights, or those of its
+// airport in its mode.
+bool PassesAirportFilter(const ScheduleLeg& leg, const RowsOrder& order) {
+  if (order.all_flights) return true;
+  const char* airport = order.airport_icao;
+  switch (order.mode) {
     case ModeArrivals:
       return SameAirport(leg.destination, airport);
     case ModeDepartures:
@@ -38,11 +38,33 @@ bool PassesAirportFilter(const ScheduleLeg& leg) {
 
 }  // namespace
 
-void StartRows(RowContext* context, std::int16_t local_offset_hours, WeekTime now) {
+RowsOrder CurrentRowsOrder() {
+  RowsOrder order{};
+  order.mode = g_board_state.mode;
+  const AirportRecord* active = ActiveAirportEntry();
+  order.all_flights = active == nullptr;
+  if (active) CopyCode(order.airport_icao, sizeof order.airport_icao, active->icao, sizeof active->icao);
+  return order;
+}
+
+bool SameRowsOrder(const RowsOrder& a, const RowsOrder& b) {
+  if (a.mode != b.mode || a.all_flights != b.all_flights) return false;
+  return a.all_flights || std::memcmp(a.airport_icao, b.airport_icao, sizeof a.airport_icao) == 0;
+}
+
+void StartRows(RowContext* context, std::int16_t local_offset_hours, WeekTime now, const RowsOrder& order,
+               RowTable table) {
   context->now = now;
   context->clock = MakeScheduleClock(local_offset_hours, now);
   context->times = TimeTextMemo{};
   context->labels = AirportLabelMemo{};
+  context->order = order;
+  context->table = table;
+  context->directory = &g_board.directory;
+}
+
+void StartRows(RowContext* context, std::int16_t local_offset_hours, WeekTime now) {
+  StartRows(context, local_offset_hours, now, CurrentRowsOrder(), {g_board.rows, &g_board.row_count});
 }
 
 void AddFlightRow(const ScheduleLeg& leg, ObjectId id, std::int16_t local_offset_hours, WeekTime now) {
@@ -52,11 +74,20 @@ void AddFlightRow(const ScheduleLeg& leg, ObjectId id, std::int16_t local_offset
 }
 
 void AddFlightRow(const ScheduleLeg& leg, ObjectId id, RowContext* context) {
-  if (!PassesAirportFilter(leg)) return;
-  if (g_board.row_count >= MAX_ROWS) return;
-  FlightRow& row = g_board.rows[g_board.row_count];
+  if (!PassesAirportFilter(leg, context->order)) return;
+  char atc_airline[kAtcAirlineSize + 1];
+  GetTrafficString(id, VariableAtcAirline, atc_airline, kAtcAirlineSize, 0);
+  AddFlightRow(leg, id, atc_airline, context);
+}
+
+void AddFlightRow(const ScheduleLeg& leg, ObjectId id, const char* atc_airline, RowContext* context) {
+  if (!PassesAirportFilter(leg, context->order)) return;
+  std::uint32_t& row_count = *context->table.row_count;
+  if (row_count >= MAX_ROWS) return;
+  FlightRow& row = context->table.rows[row_count];
   std::memset(&row, 0, sizeof row);
   const WeekTime now = context->now;
+  const Directory& directory = *context->directory;
 
   static_assert(sizeof row.departure_time_text == kTimeTextSize &&
                 sizeof row.arrival_time_text == kTimeTextSize);
@@ -69,13 +100,11 @@ void AddFlightRow(const ScheduleLeg& leg, ObjectId id, RowContext* context) {
   row.scheduled_departure = leg.departure_time;
   if (leg.departure_time < now - kDepartureLookBackHours) row.scheduled_departure += kHoursPerWeek;
 
-  char atc_airline[kAtcAirlineSize + 1];
-  GetTrafficString(id, VariableAtcAirline, atc_airline, kAtcAirlineSize, 0);
   CopyText(row.callsign, sizeof row.callsign, atc_airline, kAtcAirlineSize);  // "%.32s"
 
   // One search of the directory gives both the code and the name. The row is cleared,
   // so each text below ends where its characters do.
-  const AirlineRecord* airline = FindAirlineByAtcName(g_board.directory, atc_airline);
+  const AirlineRecord* airline = FindAirlineByAtcName(directory, atc_airline);
   const char* code = airline ? airline->code : kMissingAirlineCode;  // as AirlineCodeFor gives it
   std::size_t code_length = 0;
   for (; code_length < kAirlineCodeLength && code[code_length] != '\0'; ++code_length) {
@@ -111,15 +140,15 @@ void AddFlightRow(const ScheduleLeg& leg, ObjectId id, RowContext* context) {
   std::memset(row.airline_name + name_length, ' ', kAirlineNameWidth - name_length);
 
   row.object_id = id;
-  AirportLabelFor(g_board.directory, &context->labels, row.origin_text, leg.origin);
-  AirportLabelFor(g_board.directory, &context->labels, row.destination_text, leg.destination);
+  AirportLabelFor(directory, &context->labels, row.origin_text, leg.origin);
+  AirportLabelFor(directory, &context->labels, row.destination_text, leg.destination);
 
   row.phase = PhaseNone;
   row.cruise_level = leg.cruise_level;
-  if (g_board_state.mode == ModeEnRoute) {
+  if (context->order.mode == ModeEnRoute) {
     row.phase = PastHalfway(leg.arrival_time, leg.departure_time, now) == 1 ? PhaseDescend : PhaseClimb;
   }
-  ++g_board.row_count;
+  ++row_count;
 }
 
 }  // namespace gantrel

@@ -1,16 +1,17 @@
-// The refresh: which aircraft in range belong on the board in the current mode, read
-// afresh from the traffic and their schedules, then the page clamp and the sort.
+// The refresh: which aircraft in range belong on the board in a mode, from their
+// traffic readings and their schedules, then the sort; and the board's own refresh,
+// all of it at once.
+#include <atomic>
+
 #include "board/aircraft_schedule.h"
 #include "board/board.h"
-#include "host/traffic_calls.h"
+#include "board/board_rows.h"
 
 namespace gantrel {
 namespace {
 
 constexpr double kIfrThresholdM = 3048.0;  // 10 000 ft above ground
 constexpr double kVfrThresholdM = 915.0;   // 3 000 ft above ground
-constexpr std::uint32_t kLiveIndex = 1;
-constexpr std::uint32_t kTextIndex = 0;
 constexpr float kStepBack = 1.0f;
 constexpr float kNoStepBack = 0.0f;
 
@@ -33,60 +34,54 @@ bool Listed(BoardMode mode, const ScheduleLeg& leg, double engine, double height
   return false;
 }
 
+// The board's own readings for its refresh at once, apart from the pipeline's.
+TrafficReadings g_refresh_readings;
+
 }  // namespace
 
-void Refresh() {
-  if (!g_board_state.power) return;
-  g_board.row_count = 0;
-  const WeekTime now = ReadSimWeekTime();
-  const std::int16_t offset = ReadLocalOffsetHours();
-
-  ObjectId ids[kAircraftCapacity] = {};
-  const std::uint32_t count = GetTrafficObjectsInRadius(g_board_state.range_m, kAircraftCapacity, ids);
-
-  char flight_number_text[kAtcFlightNumberSize + 1] = {};
-  double engine = 0.0;
-  double height_m = 0.0;
-  double navlight = 0.0;
-  char traffic_file[kTrafficFileNameSize + 1];
+bool BuildRows(const TrafficReadings& readings, const RowsOrder& order, ScheduleFiles* files, RowTable table,
+               const std::atomic<bool>* cancel) {
+  *table.row_count = 0;
+  const WeekTime now = readings.now;
   char path[kSchedulePathSize];
-  // Each traffic file opened once for all its aircraft, and closed when the refresh
-  // returns.
-  ScheduleFiles files;
   RowContext rows;
-  StartRows(&rows, offset, now);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const ObjectId id = ids[i];
-    std::int32_t traffic_index = 0;
-    if (!GetTrafficString(id, VariableAtcFlightNumber, flight_number_text, kAtcFlightNumberSize, kTextIndex))
-      continue;
-    if (!GetTrafficNumber(id, VariableEngCombustion, UnitsBool, kLiveIndex, &engine)) continue;
-    if (!GetTrafficNumber(id, VariablePlaneAltAboveGround, UnitsMeters, kLiveIndex, &height_m)) continue;
-    if (!GetTrafficNumber(id, VariableLightNav, UnitsBool, kLiveIndex, &navlight)) continue;
-    if (!GetTrafficFileOf(id, traffic_file, kTrafficFileNameSize, &traffic_index)) continue;
-    if (!BuildSchedulePath(path, sizeof path, traffic_file)) continue;
+  StartRows(&rows, readings.local_offset_hours, now, order, table);
+  for (std::uint32_t i = 0; i < readings.count; ++i) {
+    if (cancel && cancel->load(std::memory_order_relaxed)) return false;
+    const AircraftReading& aircraft = readings.aircraft[i];
+    if (!(aircraft.uses & ReadingForRows)) continue;
+    if (!BuildSchedulePath(path, sizeof path, aircraft.traffic_file)) continue;
 
-    const std::int32_t flight_number = RequestedFlightNumber(engine, flight_number_text);
+    const std::int32_t flight_number = RequestedFlightNumber(aircraft.engine, aircraft.flight_number_text);
     // A running engine counts as a lit aircraft, whatever its navigation light says.
-    if (engine != 0.0) navlight = 1.0;
+    const double navlight = aircraft.engine != 0.0 ? 1.0 : aircraft.navlight;
     ScheduleLeg without_step_back;
     ScheduleLeg leg =
-        ReadScheduleLeg(&files, path, now, traffic_index, flight_number, kStepBack, &without_step_back);
-    if (!Listed(g_board_state.mode, leg, engine, height_m, navlight, now)) continue;
-    if (g_board_state.mode == ModeParked) {
+        ReadScheduleLeg(files, path, now, aircraft.traffic_index, flight_number, kStepBack, &without_step_back);
+    if (!Listed(order.mode, leg, aircraft.engine, aircraft.height_m, navlight, now)) continue;
+    if (order.mode == ModeParked) {
       // A parked aircraft is shown with the leg its schedule gives for now, without the
       // step back to the leg it last flew that the first read may have taken, and with
       // no flight number. Its engine is off, so the first read was asked for none
       // either, and the records it read give that leg as a second read of them would.
       leg = flight_number == 0 ? without_step_back
-                               : ReadScheduleLeg(&files, path, now, traffic_index, 0, kNoStepBack);
+                               : ReadScheduleLeg(files, path, now, aircraft.traffic_index, 0, kNoStepBack);
     }
-    AddFlightRow(leg, id, &rows);
+    AddFlightRow(leg, aircraft.id, aircraft.atc_airline, &rows);
   }
+  SortRows(table.rows, *table.row_count, order.mode);
+  return true;
+}
 
-  const std::uint32_t pages = PageCount();
-  if (g_board_state.page > pages) g_board_state.page = pages;
-  SortRows();
+void Refresh() {
+  if (!g_board_state.power) return;
+  g_board.row_count = 0;
+  ReadTraffic(&g_refresh_readings, g_board_state.range_m, ReadingForRows);
+  // Each traffic file opened once for all its aircraft, and closed when the refresh
+  // returns.
+  ScheduleFiles files;
+  BuildRows(g_refresh_readings, CurrentRowsOrder(), &files, {g_board.rows, &g_board.row_count}, nullptr);
+  ClampPage();
 }
 
 }  // namespace gantrel

@@ -38,8 +38,19 @@ void SetStatus(char* out, std::size_t out_size, const char* text) {
 }  // namespace
 
 void DepartureStatus(char* out, std::size_t out_size, std::uint32_t row_index) {
+  DepartureStatusOfRow(out, out_size, RowAt(row_index));
+}
+
+void ArrivalStatus(char* out, std::size_t out_size, std::uint32_t row_index) {
+  ArrivalStatusOfRow(out, out_size, RowAt(row_index));
+}
+
+void EnRoutePhase(char* out, std::size_t out_size, std::uint32_t row_index) {
+  EnRoutePhaseOfRow(out, out_size, RowAt(row_index));
+}
+
+void DepartureStatusOfRow(char* out, std::size_t out_size, FlightRow* row) {
   SetStatus(out, out_size, "");
-  FlightRow* row = RowAt(row_index);
   if (!row) return;
   double on_ground = 0.0;
   double strobe = 0.0;
@@ -65,9 +76,8 @@ void DepartureStatus(char* out, std::size_t out_size, std::uint32_t row_index) {
   }
 }
 
-void ArrivalStatus(char* out, std::size_t out_size, std::uint32_t row_index) {
+void ArrivalStatusOfRow(char* out, std::size_t out_size, const FlightRow* row) {
   SetStatus(out, out_size, "On approach");
-  const FlightRow* row = RowAt(row_index);
   if (!row) return;
   const bool vfr = IsVfrRow(*row);
   double on_ground = 0.0;
@@ -93,8 +103,7 @@ void ArrivalStatus(char* out, std::size_t out_size, std::uint32_t row_index) {
   }
 }
 
-void EnRoutePhase(char* out, std::size_t out_size, std::uint32_t row_index) {
-  const FlightRow* row = RowAt(row_index);
+void EnRoutePhaseOfRow(char* out, std::size_t out_size, const FlightRow* row) {
   if (!row) return;
   double altitude_ft = 0.0;
   if (!GetTrafficNumber(row->object_id, VariableIndicatedAltitude, UnitsFeet, kLiveIndex, &altitude_ft))

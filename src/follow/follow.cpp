@@ -3,6 +3,7 @@
 #include "follow/follow.h"
 
 #include "board/board.h"
+#include "board/board_work.h"
 #include "follow/follow_conversions.h"
 #include "host/host_services.h"
 #include "host/offset_link.h"
@@ -108,6 +109,7 @@ void WriteFollowStep(const FollowedAircraft& aircraft) {
 }  // namespace
 
 void RunFollowFrame() {
+  CollectBoardWork();
   const BoardState& state = g_board_state;
   if (state.power && state.radio_tuning && state.selected_id != 0) {
     // A frequency that cannot be read ends the whole frame, follow step included.
@@ -121,7 +123,7 @@ void RunFollowFrame() {
   // refreshed.
   if (g_board_state.refresh_pending) {
     g_board_state.refresh_pending = false;
-    Refresh();
+    RequestRefresh();
   }
 }
 

@@ -1,6 +1,7 @@
 // The board screen gauge Gantrel: a black 435 x 207 screen with fourteen text lines,
 // the mode title picture, and the areas of the title line, the ten board lines and the
 // ten arrows at their ends.
+#include "board/board_work.h"
 #include "display/board_text.h"
 #include "gauges/controls.h"
 #include "gauges/gauge_parts.h"
@@ -76,7 +77,7 @@ constexpr TextElement LineText(std::int32_t line, TextValueCallback callback) {
 }
 
 constinit TextElement g_clock = Text({0, 2}, {140, 16}, kClockCharacters, kWhite, kGlassFont,
-                                     kDrawRightSingleLine, UpdateClockText, g_clock_text);
+                                     kDrawRightSingleLine, UpdateClockTextAfterWork, g_clock_text);
 constinit TextElement g_range_page = Text({325, 2}, {100, 16}, kRangePageCharacters, kWhite, kGlassFont,
                                           kDrawLeftSingleLine, UpdateRangePageText, g_range_page_text);
 constinit TextElement g_title = Text({2, 23}, {435, 16}, kTitleCharacters, kYellow, kCourierFont,
@@ -130,6 +131,11 @@ constinit MouseRecord g_screen_mouse[] = {
 };
 
 }  // namespace
+
+double GANTREL_STDCALL UpdateClockTextAfterWork(TextElement* element) {
+  CollectBoardWork();
+  return UpdateClockText(element);
+}
 
 constinit GaugeHeader g_gantrel_gauge =
     Gauge("Gantrel", g_screen_elements, kScreenWidth, g_screen_mouse, BoardGaugeCallback);

@@ -1,6 +1,9 @@
-// What each control does to the board state, and which board operation it runs.
+// What each control does to the board state, and which board operation it runs. Each
+// control first puts the board's finished work on the board, so that it acts on the
+// newest rows and list, as a redraw would show them.
 #include "gauges/controls.h"
 
+#include "board/board_work.h"
 #include "display/board_text.h"
 #include "gauges/refresh_timer.h"
 #include "host/host_services.h"
@@ -16,7 +19,7 @@ void PowerOn() {
   ProcessRequests(&g_link_result);
   g_board_state.power = true;
   StartRefreshTimer();
-  Refresh();
+  RequestRefresh();
   SendKeyEvent(kKeyPowerOn, 0);
   SendKeyEvent(kKeyAfterPowerOn, 0);
 }
@@ -32,7 +35,7 @@ void PowerOff() {
 void SetRange(std::uint32_t range_nm) {
   g_board_state.range_nm = range_nm;
   g_board_state.range_m = static_cast<double>(range_nm) * kMetresPerNauticalMile;
-  Refresh();
+  RequestRefresh();
 }
 
 void StepFollowCycle() {
@@ -56,7 +59,7 @@ void ToggleAirportSelection() {
   state.page = 1;
   if (state.view == ViewBoard) {
     state.view = ViewAirportSelect;
-    BuildAirportList();
+    RequestAirportList();
   } else {
     // Back to the rows of the last refresh; nothing is refreshed.
     state.view = ViewBoard;
@@ -66,6 +69,7 @@ void ToggleAirportSelection() {
 }  // namespace
 
 std::int32_t GANTREL_STDCALL OnPowerButton(PixelPoint*, std::uint32_t) {
+  CollectBoardWork();
   if (g_board_state.power) {
     PowerOff();
   } else {
@@ -75,14 +79,16 @@ std::int32_t GANTREL_STDCALL OnPowerButton(PixelPoint*, std::uint32_t) {
 }
 
 void PressModeButton(BoardMode mode) {
+  CollectBoardWork();
   if (!g_board_state.power) return;
   g_board_state.mode = mode;
   g_board_state.view = ViewBoard;
   g_board_state.page = 1;
-  Refresh();
+  RequestRefresh();
 }
 
 std::int32_t GANTREL_STDCALL OnRangeUp(PixelPoint*, std::uint32_t) {
+  CollectBoardWork();
   if (!g_board_state.power) return kMouseHandled;
   const std::uint32_t range_nm = g_board_state.range_nm;
   SetRange(range_nm < kMaxRangeNm ? range_nm * 2 : range_nm);
@@ -90,6 +96,7 @@ std::int32_t GANTREL_STDCALL OnRangeUp(PixelPoint*, std::uint32_t) {
 }
 
 std::int32_t GANTREL_STDCALL OnRangeDown(PixelPoint*, std::uint32_t) {
+  CollectBoardWork();
   if (!g_board_state.power) return kMouseHandled;
   const std::uint32_t range_nm = g_board_state.range_nm;
   SetRange(range_nm > kMinRangeNm ? range_nm / 2 : range_nm);
@@ -97,16 +104,19 @@ std::int32_t GANTREL_STDCALL OnRangeDown(PixelPoint*, std::uint32_t) {
 }
 
 std::int32_t GANTREL_STDCALL OnFollowButton(PixelPoint*, std::uint32_t) {
+  CollectBoardWork();
   if (g_board_state.power) StepFollowCycle();
   return kMouseHandled;
 }
 
 std::int32_t GANTREL_STDCALL OnTitleLine(PixelPoint*, std::uint32_t) {
+  CollectBoardWork();
   if (g_board_state.power) ToggleAirportSelection();
   return kMouseHandled;
 }
 
 void PressLineArea(std::uint32_t line) {
+  CollectBoardWork();
   BoardState& state = g_board_state;
   if (!state.power) return;
   if (state.view == ViewFlightInfo) {
@@ -117,6 +127,7 @@ void PressLineArea(std::uint32_t line) {
 }
 
 void PressArrowArea(std::uint32_t line) {
+  CollectBoardWork();
   BoardState& state = g_board_state;
   if (!state.power || state.view != ViewBoard) return;
   // SelectLine takes the snapshot for the page, or falls back to the board when the
@@ -126,12 +137,14 @@ void PressArrowArea(std::uint32_t line) {
 }
 
 std::int32_t GANTREL_STDCALL OnPageUp(PixelPoint*, std::uint32_t) {
+  CollectBoardWork();
   BoardState& state = g_board_state;
   if (state.power && state.page > 1) --state.page;
   return kMouseHandled;
 }
 
 std::int32_t GANTREL_STDCALL OnPageDown(PixelPoint*, std::uint32_t) {
+  CollectBoardWork();
   const std::uint32_t page_count = PageCount();
   BoardState& state = g_board_state;
   if (state.power && state.page < page_count) ++state.page;

@@ -17,4 +17,9 @@ extern GaugeHeader g_up_down_buttons_gauge;
 // Shows nothing; its callback runs follow mode on every drawn frame.
 extern GaugeHeader g_follow_function_gauge;
 
+// The board gauge's clock text, the first text of every redraw, after the board's
+// finished work has gone on the board, so that every text of the redraw shows the same
+// rows.
+double GANTREL_STDCALL UpdateClockTextAfterWork(TextElement* element);
+
 }  // namespace gantrel

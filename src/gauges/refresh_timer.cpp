@@ -2,6 +2,7 @@
 #include "gauges/refresh_timer.h"
 
 #include "board/board.h"
+#include "board/board_work.h"
 
 namespace gantrel {
 
@@ -20,7 +21,8 @@ void StopRefreshTimerIfRunning() {
 }
 
 void GANTREL_STDCALL RefreshTimerProc(WindowHandle, std::uint32_t, std::uintptr_t timer_id, std::uint32_t) {
-  if (timer_id == g_refresh_timer && g_board_state.power && g_board_state.view == ViewBoard) Refresh();
+  CollectBoardWork();
+  if (timer_id == g_refresh_timer && g_board_state.power && g_board_state.view == ViewBoard) RequestRefresh();
 }
 
 }  // namespace gantrel

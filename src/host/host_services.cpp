@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "board/board_work.h"
 #include "common/text.h"
 #include "host/offset_link.h"
 #include "platform/platform.h"
@@ -66,8 +67,19 @@ void StartUp() {
 void ShutDown() { CloseLink(); }
 
 void GANTREL_STDCALL BoardGaugeCallback(GaugeHeader*, std::int32_t service_code, std::uint32_t) {
-  if (service_code == kServiceGaugeInitialised) StartUp();
-  if (service_code == kServiceGaugeUnloaded) ShutDown();
+  if (service_code == kServiceGaugeInitialised) {
+    StartUp();
+    StartBoardWork();
+    return;
+  }
+  if (service_code == kServiceGaugeUnloaded) {
+    // The worker goes before the links it read for: nothing of the module's runs
+    // once the gauge is gone.
+    StopBoardWork();
+    ShutDown();
+    return;
+  }
+  CollectBoardWork();
 }
 
 }  // namespace gantrel

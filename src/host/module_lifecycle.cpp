@@ -2,6 +2,7 @@
 #include "host/module_lifecycle.h"
 
 #include "board/board.h"
+#include "board/board_work.h"
 #include "gauges/refresh_timer.h"
 
 namespace gantrel {
@@ -15,6 +16,13 @@ void StopModuleTimers() {
   // the power off, as a fresh load does, or its lamp would show a power that no timer
   // refreshes until the switch were pressed twice.
   g_board_state.power = false;
+  StopBoardWork();
+}
+
+void LetGoOfModuleWork() {
+  StopRefreshTimerIfRunning();
+  g_board_state.power = false;
+  AbandonBoardWork();
 }
 
 void ModuleUnloaded() { DestroyBoard(); }

@@ -6,11 +6,15 @@ namespace gantrel {
 
 void ModuleLoaded();
 // Before the module's code goes away: a timer left running would call into code that
-// is no longer loaded at its next tick, so the refresh timer is stopped, and the power
-// is left off (no key event is sent). Linkage's deinit routine runs this, since the
-// simulator calls that routine before it unloads a module, and so does the unload of
-// the module file from a process that goes on.
+// is no longer loaded at its next tick, and so would the board's worker thread, so the
+// refresh timer is stopped, the power is left off (no key event is sent) and the worker
+// is stopped and waited for. Linkage's deinit routine runs this, since the simulator
+// calls that routine before it unloads a module.
 void StopModuleTimers();
+// The same at the unload of the module file from a process that goes on, when the
+// deinit routine may not have run: there the worker cannot be waited for to end by
+// itself (see PlatformAbandonWorker).
+void LetGoOfModuleWork();
 void ModuleUnloaded();
 
 }  // namespace gantrel

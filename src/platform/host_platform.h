@@ -67,6 +67,11 @@ std::size_t AdvanceTimerClock(std::uint64_t elapsed_ms);
 // running; the stand-in system has no real time and no real timers, and gives 0 at once.
 std::size_t CountRealTimerMessages(std::uint32_t duration_ms);
 
+// Waits until the module's worker threads have done all that was handed to them, so
+// that what runs next sees the module's work finished, as if it had taken no time.
+// False when that takes longer than timeout_ms.
+bool WaitForModuleWork(std::uint32_t timeout_ms);
+
 // Message boxes the module has shown since the last clear.
 std::size_t MessageBoxCount();
 bool MessageBoxAt(std::size_t index, char* text, std::size_t text_size, char* caption,

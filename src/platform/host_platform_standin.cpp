@@ -84,6 +84,8 @@ std::size_t AdvanceTimerClock(std::uint64_t elapsed_ms) { return standin::Advanc
 
 std::size_t CountRealTimerMessages(std::uint32_t) { return 0; }
 
+bool WaitForModuleWork(std::uint32_t timeout_ms) { return standin::WaitForWorkers(timeout_ms); }
+
 std::size_t MessageBoxCount() { return standin::MessageBoxCount(); }
 
 bool MessageBoxAt(std::size_t index, char* text, std::size_t text_size, char* caption,

@@ -11,6 +11,11 @@
 //    messages Windows itself makes every ten seconds of real time are dropped, so no
 //    tick lands in a transcript at a moment of the machine's choosing.
 //  - MessageBoxA is recorded instead of shown: nobody is there to close it.
+//  - SetEvent and WaitForSingleObject still set and wait, and the host learns from
+//    them when the module's worker thread has done what it was given: a thread other
+//    than the host's own that waits without end on an event is a worker, and it is
+//    idle while it waits there with every set of that event answered. A script then
+//    sees the module's work done before its next command, as if it took no time.
 // The module's other calls (GetModuleFileNameA, FindWindowExA, SendMessageA, CreateFileA)
 // are left alone, which is why gantrel-sim.exe has to run from inside the simulator
 // folder: the module takes that folder from the real program's path.
@@ -118,26 +123,170 @@ int WINAPI ModuleMessageBox(HWND, LPCSTR text, LPCSTR caption, UINT flags) {
   return IDOK;
 }
 
+// The events the module's threads set and wait on, how often each has been set, and
+// whether the worker that waited on it has ended having answered every set.
+struct WatchedEvent {
+  HANDLE event;
+  volatile LONG sets;
+  volatile LONG ended;
+};
+
+// A worker thread of the module's: the event it waits on, whether it waits there now,
+// and how many sets of the event it had seen when it last woke.
+struct WatchedWorker {
+  DWORD thread_id;
+  HANDLE thread;  // opened for waiting on, to tell a worker that has ended
+  WatchedEvent* event;
+  volatile LONG waiting;
+  volatile LONG answered;
+};
+
+constexpr std::size_t kMaxWatched = 8;
+
+struct WorkWatch {
+  CRITICAL_SECTION lock;  // taken to add or drop an event or a worker
+  bool ready;
+  DWORD host_thread;
+  WatchedEvent events[kMaxWatched];
+  WatchedWorker workers[kMaxWatched];
+};
+
+WorkWatch g_watch;
+
+LONG Read(const volatile LONG* value) { return InterlockedCompareExchange(const_cast<volatile LONG*>(value), 0, 0); }
+
+void StartWatching() {
+  if (g_watch.ready) return;
+  InitializeCriticalSection(&g_watch.lock);
+  g_watch.host_thread = GetCurrentThreadId();
+  g_watch.ready = true;
+}
+
+WatchedEvent* WatchedEventFor(HANDLE event) {
+  for (WatchedEvent& slot : g_watch.events) {
+    if (slot.event == event) return &slot;
+  }
+  EnterCriticalSection(&g_watch.lock);
+  WatchedEvent* found = nullptr;
+  for (WatchedEvent& slot : g_watch.events) {
+    if (slot.event == event) found = &slot;
+  }
+  for (WatchedEvent& slot : g_watch.events) {
+    if (found) break;
+    if (slot.event == nullptr) {
+      slot.sets = 0;
+      slot.ended = 0;
+      slot.event = event;
+      found = &slot;
+    }
+  }
+  LeaveCriticalSection(&g_watch.lock);
+  return found;
+}
+
+WatchedWorker* WatchedWorkerFor(DWORD thread_id, WatchedEvent* event) {
+  for (WatchedWorker& slot : g_watch.workers) {
+    if (slot.thread_id == thread_id && slot.event == event) return &slot;
+  }
+  EnterCriticalSection(&g_watch.lock);
+  WatchedWorker* found = nullptr;
+  for (WatchedWorker& slot : g_watch.workers) {
+    if (slot.thread_id != 0) continue;
+    slot.thread = OpenThread(SYNCHRONIZE, FALSE, thread_id);
+    slot.event = event;
+    slot.waiting = 0;
+    slot.answered = 0;
+    slot.thread_id = thread_id;
+    found = &slot;
+    break;
+  }
+  LeaveCriticalSection(&g_watch.lock);
+  return found;
+}
+
+BOOL WINAPI ModuleSetEvent(HANDLE event) {
+  if (WatchedEvent* watched = g_watch.ready ? WatchedEventFor(event) : nullptr) {
+    // A set after its worker ended is for the next worker on a handle used again.
+    InterlockedExchange(&watched->ended, 0);
+    InterlockedIncrement(&watched->sets);
+  }
+  return SetEvent(event);
+}
+
+DWORD WINAPI ModuleWaitForSingleObject(HANDLE handle, DWORD timeout_ms) {
+  const DWORD thread_id = GetCurrentThreadId();
+  if (!g_watch.ready || timeout_ms != INFINITE || thread_id == g_watch.host_thread)
+    return WaitForSingleObject(handle, timeout_ms);
+  WatchedEvent* event = WatchedEventFor(handle);
+  WatchedWorker* worker = event ? WatchedWorkerFor(thread_id, event) : nullptr;
+  if (!worker) return WaitForSingleObject(handle, timeout_ms);
+  InterlockedExchange(&worker->waiting, 1);
+  const DWORD result = WaitForSingleObject(handle, timeout_ms);
+  // Work is posted before its event is set, so the run that follows this wake sees
+  // the work of every set counted here.
+  InterlockedExchange(&worker->answered, Read(&event->sets));
+  InterlockedExchange(&worker->waiting, 0);
+  return result;
+}
+
+// A worker that has ended gives its place up, and its event counts as answered when
+// the worker had answered every set of it.
+void DropEndedWorkers() {
+  for (WatchedWorker& worker : g_watch.workers) {
+    if (worker.thread_id == 0 || !worker.thread || WaitForSingleObject(worker.thread, 0) != WAIT_OBJECT_0)
+      continue;
+    EnterCriticalSection(&g_watch.lock);
+    if (Read(&worker.answered) == Read(&worker.event->sets)) InterlockedExchange(&worker.event->ended, 1);
+    CloseHandle(worker.thread);
+    worker = WatchedWorker{};
+    LeaveCriticalSection(&g_watch.lock);
+  }
+}
+
+// Idle when every event that was set is answered: by a worker waiting on it that has
+// seen every set, or by the end of its worker. An event set before its thread first
+// waited (a thread starts slowly) is not answered yet.
+bool WorkersIdle() {
+  DropEndedWorkers();
+  for (const WatchedEvent& event : g_watch.events) {
+    const LONG sets = Read(&event.sets);
+    if (event.event == nullptr || sets == 0 || Read(&event.ended) != 0) continue;
+    bool answered = false;
+    for (WatchedWorker& worker : g_watch.workers) {
+      if (worker.thread_id != 0 && worker.event == &event && Read(&worker.waiting) != 0 &&
+          Read(&worker.answered) == sets) {
+        answered = true;
+      }
+    }
+    if (!answered) return false;
+  }
+  return true;
+}
+
 struct ImportReplacement {
+  const char* library;
   const char* function;
   void* replacement;
 };
 
 const ImportReplacement kImportReplacements[] = {
-    {"SetTimer", reinterpret_cast<void*>(&ModuleSetTimer)},
-    {"KillTimer", reinterpret_cast<void*>(&ModuleKillTimer)},
-    {"MessageBoxA", reinterpret_cast<void*>(&ModuleMessageBox)},
+    {"user32.dll", "SetTimer", reinterpret_cast<void*>(&ModuleSetTimer)},
+    {"user32.dll", "KillTimer", reinterpret_cast<void*>(&ModuleKillTimer)},
+    {"user32.dll", "MessageBoxA", reinterpret_cast<void*>(&ModuleMessageBox)},
+    {"kernel32.dll", "SetEvent", reinterpret_cast<void*>(&ModuleSetEvent)},
+    {"kernel32.dll", "WaitForSingleObject", reinterpret_cast<void*>(&ModuleWaitForSingleObject)},
 };
 
-// Points every import slot of the module that holds one of user32's replaced functions
-// at the host's own. Slots are matched by the address the loader put there, so the
+// Points every import slot of the module that holds one of the replaced functions at
+// the host's own. Slots are matched by the address the loader put there, so the
 // module's hint and name tables are not needed.
 void ReplaceModuleImports(HMODULE module) {
-  HMODULE user32 = GetModuleHandleA("user32.dll");
-  if (!user32) return;
+  StartWatching();
   void* originals[sizeof kImportReplacements / sizeof kImportReplacements[0]];
   for (std::size_t i = 0; i < sizeof originals / sizeof originals[0]; ++i) {
-    originals[i] = reinterpret_cast<void*>(GetProcAddress(user32, kImportReplacements[i].function));
+    HMODULE library = GetModuleHandleA(kImportReplacements[i].library);
+    originals[i] =
+        library ? reinterpret_cast<void*>(GetProcAddress(library, kImportReplacements[i].function)) : nullptr;
   }
 
   auto* base = reinterpret_cast<BYTE*>(module);
@@ -455,6 +604,15 @@ std::size_t CountRealTimerMessages(std::uint32_t duration_ms) {
     }
     if (GetTickCount() - start >= duration_ms) return count;
     Sleep(kNapMs);
+  }
+}
+
+bool WaitForModuleWork(std::uint32_t timeout_ms) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    if (WorkersIdle()) return true;
+    if (GetTickCount() - start >= timeout_ms) return false;
+    Sleep(1);
   }
 }
 

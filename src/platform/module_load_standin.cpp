@@ -7,7 +7,7 @@ namespace {
 __attribute__((constructor)) void OnModuleLoad() { gantrel::ModuleLoaded(); }
 // As on Windows, a module unloaded without its deinit routine still stops its timer.
 __attribute__((destructor)) void OnModuleUnload() {
-  gantrel::StopModuleTimers();
+  gantrel::LetGoOfModuleWork();
   gantrel::ModuleUnloaded();
 }
 

@@ -1,5 +1,6 @@
 // The module's only way to the operating system: timers, message boxes, the host's
-// executable name, the offset server's window and files opened by Windows paths.
+// executable name, the offset server's window, files opened by Windows paths and the
+// worker thread that reads the traffic files off the simulator's thread.
 // platform_win32.cpp makes the real Windows calls; platform_standin.cpp hands them to
 // the Linux stand-in system that the stand-in simulator drives. The calls go through
 // the table `g_platform_calls` so a test can put a failing or short call in place of
@@ -18,6 +19,9 @@ using WindowHandle = void*;
 using TimerProcedure = void(GANTREL_STDCALL*)(WindowHandle window, std::uint32_t message,
                                               std::uintptr_t timer_id, std::uint32_t time_ms);
 struct PlatformFile;
+struct PlatformWorker;
+// What a worker thread runs each time work is posted to it.
+using WorkerProcedure = void (*)(void* context);
 
 constexpr std::uint32_t kMessageBoxErrorOk = 0x10;  // MB_ICONERROR | MB_OK
 
@@ -41,6 +45,19 @@ struct PlatformCalls {
   // Reads up to size bytes at offset; returns the number of bytes read (short at the end).
   std::size_t (*read_file)(PlatformFile* file, std::uint64_t offset, void* out, std::size_t size);
   void (*close_file)(PlatformFile* file);
+  // Starts a thread of the module's own, below the simulator's priority, that waits
+  // for work and runs procedure(context) once each time work is posted; work posted
+  // while it runs makes it run once more after. Null when the system gives no thread.
+  PlatformWorker* (*start_worker)(WorkerProcedure procedure, void* context);
+  // Wakes the worker; never waits.
+  void (*post_work)(PlatformWorker* worker);
+  // Waits for a run in progress to return, then ends the thread, waits for it to be
+  // gone and frees what it held; work posted and not yet taken up is dropped.
+  void (*stop_worker)(PlatformWorker* worker);
+  // The same when the module file is unloaded without its deinit routine (DLL detach,
+  // where a thread cannot be waited for): waits a bounded time for a run in progress
+  // to return, then ends the thread where it stands.
+  void (*abandon_worker)(PlatformWorker* worker);
 };
 
 // The calls in use; tests may replace entries and must restore them.
@@ -73,5 +90,11 @@ inline std::size_t PlatformReadFile(PlatformFile* file, std::uint64_t offset, vo
   return g_platform_calls.read_file(file, offset, out, size);
 }
 inline void PlatformCloseFile(PlatformFile* file) { g_platform_calls.close_file(file); }
+inline PlatformWorker* PlatformStartWorker(WorkerProcedure procedure, void* context) {
+  return g_platform_calls.start_worker(procedure, context);
+}
+inline void PlatformPostWork(PlatformWorker* worker) { g_platform_calls.post_work(worker); }
+inline void PlatformStopWorker(PlatformWorker* worker) { g_platform_calls.stop_worker(worker); }
+inline void PlatformAbandonWorker(PlatformWorker* worker) { g_platform_calls.abandon_worker(worker); }
 
 }  // namespace gantrel

@@ -17,7 +17,11 @@ constexpr PlatformCalls kDefaultCalls = {
     standin::MessageBox,      standin::ModuleFileName,
     standin::FindWindow,      standin::SendMessage,
     standin::OpenFile,        standin::ReadFile,
-    standin::CloseFile,
+    standin::CloseFile,       standin::StartWorker,
+    standin::PostWork,        standin::StopWorker,
+    // A shared library's unload may wait for a thread, so the worker is stopped as
+    // the deinit routine would.
+    standin::StopWorker,
 };
 
 }  // namespace

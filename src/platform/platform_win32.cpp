@@ -63,10 +63,102 @@ std::size_t Win32ReadFile(PlatformFile* file, std::uint64_t offset, void* out, s
 
 void Win32CloseFile(PlatformFile* file) { CloseHandle(reinterpret_cast<HANDLE>(file)); }
 
+// The module's one worker thread, in static room: starting it allocates nothing of the
+// module's. It sleeps on an auto-reset event, so posts that arrive while it runs fold
+// into one more run.
+struct Win32Worker {
+  HANDLE thread;
+  HANDLE wake;
+  WorkerProcedure procedure;
+  void* context;
+  volatile LONG stopping;
+  volatile LONG running;
+  bool used;
+};
+
+Win32Worker g_worker;
+
+// The worker's stack: the rows of a refresh are built on it, which takes some tens of
+// kilobytes, far from the megabyte a thread reserves by default.
+constexpr SIZE_T kWorkerStackBytes = 256 * 1024;
+// How long the unload of the module file without its deinit routine waits for a run
+// in progress before it ends the thread: a whole refresh over five hundred traffic
+// files takes some 150 ms under Wine.
+constexpr DWORD kAbandonWaitMs = 1000;
+
+DWORD WINAPI Win32WorkerMain(void* argument) {
+  auto* worker = static_cast<Win32Worker*>(argument);
+  for (;;) {
+    WaitForSingleObject(worker->wake, INFINITE);
+    if (InterlockedCompareExchange(&worker->stopping, 0, 0) != 0) break;
+    InterlockedExchange(&worker->running, 1);
+    worker->procedure(worker->context);
+    InterlockedExchange(&worker->running, 0);
+  }
+  return 0;
+}
+
+PlatformWorker* Win32StartWorker(WorkerProcedure procedure, void* context) {
+  if (!procedure || g_worker.used) return nullptr;
+  Win32Worker& worker = g_worker;
+  worker.wake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  if (!worker.wake) return nullptr;
+  worker.procedure = procedure;
+  worker.context = context;
+  worker.stopping = 0;
+  worker.running = 0;
+  worker.thread =
+      CreateThread(nullptr, kWorkerStackBytes, Win32WorkerMain, &worker, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  if (!worker.thread) {
+    CloseHandle(worker.wake);
+    return nullptr;
+  }
+  // The simulator's thread goes first: the worker only ever fills time it leaves.
+  SetThreadPriority(worker.thread, THREAD_PRIORITY_BELOW_NORMAL);
+  worker.used = true;
+  return reinterpret_cast<PlatformWorker*>(&worker);
+}
+
+void Win32PostWork(PlatformWorker* handle) {
+  auto* worker = reinterpret_cast<Win32Worker*>(handle);
+  if (worker && worker->used) SetEvent(worker->wake);
+}
+
+void ReleaseWorker(Win32Worker* worker) {
+  CloseHandle(worker->thread);
+  CloseHandle(worker->wake);
+  *worker = Win32Worker{};
+}
+
+void Win32StopWorker(PlatformWorker* handle) {
+  auto* worker = reinterpret_cast<Win32Worker*>(handle);
+  if (!worker || !worker->used) return;
+  InterlockedExchange(&worker->stopping, 1);
+  SetEvent(worker->wake);
+  WaitForSingleObject(worker->thread, INFINITE);
+  ReleaseWorker(worker);
+}
+
+void Win32AbandonWorker(PlatformWorker* handle) {
+  auto* worker = reinterpret_cast<Win32Worker*>(handle);
+  if (!worker || !worker->used) return;
+  // The loader lock is held here, and a thread cannot end without it, so the thread is
+  // not woken to end by itself. A run in progress reads files and needs no lock of the
+  // loader's: it is let finish, and the thread, back in its wait, is ended there.
+  InterlockedExchange(&worker->stopping, 1);
+  for (DWORD waited = 0; waited < kAbandonWaitMs && InterlockedCompareExchange(&worker->running, 0, 0) != 0;
+       ++waited) {
+    Sleep(1);
+  }
+  TerminateThread(worker->thread, 0);
+  ReleaseWorker(worker);
+}
+
 // Constant-initialised, so the calls are in place before any code of the module runs.
 constexpr PlatformCalls kDefaultCalls = {
     Win32SetTimer,   Win32KillTimer,   Win32MessageBox, Win32ModuleFileName, Win32FindWindow,
-    Win32SendMessage, Win32OpenFile,   Win32ReadFile,   Win32CloseFile,
+    Win32SendMessage, Win32OpenFile,   Win32ReadFile,   Win32CloseFile,      Win32StartWorker,
+    Win32PostWork,    Win32StopWorker, Win32AbandonWorker,
 };
 
 }  // namespace

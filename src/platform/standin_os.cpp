@@ -8,9 +8,14 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace gantrel::standin {
 namespace {
@@ -39,10 +44,47 @@ struct System {
   char executable_path[kPathCapacity] = "C:\\Sim\\sim.exe";
   FolderMap maps[kMaxFolderMaps];
   std::size_t map_count;
-  std::size_t open_files;
 };
 
 System g_system;
+// Files are opened and closed by the module's worker thread as well as by the thread
+// that drives the module.
+std::atomic<std::size_t> g_open_files{0};
+
+// A worker thread of the module's. Its state changes under the lock of all workers, and
+// every change is told to whoever waits for the workers to fall idle.
+struct Worker {
+  bool used;
+  std::thread thread;
+  WorkerProcedure procedure;
+  void* context;
+  bool posted;    // work posted that no run has taken up yet
+  bool running;   // a run is in progress
+  bool stopping;
+};
+
+struct Workers {
+  std::mutex lock;
+  std::condition_variable changed;
+  Worker slots[kMaxWorkers];
+};
+
+Workers g_workers;
+
+void RunWorker(Worker* worker) {
+  std::unique_lock<std::mutex> hold(g_workers.lock);
+  for (;;) {
+    g_workers.changed.wait(hold, [worker] { return worker->posted || worker->stopping; });
+    if (worker->stopping) return;
+    worker->posted = false;
+    worker->running = true;
+    hold.unlock();
+    worker->procedure(worker->context);
+    hold.lock();
+    worker->running = false;
+    g_workers.changed.notify_all();
+  }
+}
 
 void CopyCut(char* out, std::size_t size, const char* text) {
   std::snprintf(out, size, "%s", text ? text : "");
@@ -303,7 +345,7 @@ PlatformFile* OpenFile(const char* windows_path) {
     descriptor = open(path, O_RDONLY | O_CLOEXEC);
   }
   if (descriptor < 0) return nullptr;
-  ++g_system.open_files;
+  ++g_open_files;
   return reinterpret_cast<PlatformFile*>(static_cast<std::intptr_t>(descriptor) + 1);
 }
 
@@ -323,17 +365,92 @@ std::size_t ReadFile(PlatformFile* file, std::uint64_t offset, void* out, std::s
 void CloseFile(PlatformFile* file) {
   if (!file) return;
   close(DescriptorOf(file));
-  --g_system.open_files;
+  --g_open_files;
 }
 
-std::size_t OpenFileCount() { return g_system.open_files; }
+std::size_t OpenFileCount() { return g_open_files; }
+
+PlatformWorker* StartWorker(WorkerProcedure procedure, void* context) {
+  if (!procedure) return nullptr;
+  std::lock_guard<std::mutex> hold(g_workers.lock);
+  for (std::size_t slot = 0; slot < kMaxWorkers; ++slot) {
+    Worker& worker = g_workers.slots[slot];
+    if (worker.used) continue;
+    worker.procedure = procedure;
+    worker.context = context;
+    worker.posted = false;
+    worker.running = false;
+    worker.stopping = false;
+    worker.thread = std::thread(RunWorker, &worker);
+    worker.used = true;
+    // A worker is its slot number plus one, so that no worker is null.
+    return reinterpret_cast<PlatformWorker*>(slot + 1);
+  }
+  return nullptr;
+}
+
+namespace {
+
+Worker* WorkerFor(PlatformWorker* handle) {
+  const auto slot = reinterpret_cast<std::uintptr_t>(handle);
+  if (slot == 0 || slot > kMaxWorkers) return nullptr;
+  Worker* worker = &g_workers.slots[slot - 1];
+  return worker->used ? worker : nullptr;
+}
+
+}  // namespace
+
+void PostWork(PlatformWorker* handle) {
+  std::lock_guard<std::mutex> hold(g_workers.lock);
+  Worker* worker = WorkerFor(handle);
+  if (!worker || worker->stopping) return;
+  worker->posted = true;
+  g_workers.changed.notify_all();
+}
+
+void StopWorker(PlatformWorker* handle) {
+  std::thread thread;
+  {
+    std::lock_guard<std::mutex> hold(g_workers.lock);
+    Worker* worker = WorkerFor(handle);
+    if (!worker) return;
+    worker->stopping = true;
+    g_workers.changed.notify_all();
+    thread = std::move(worker->thread);
+  }
+  // A run in progress ends first; work posted and not yet taken up is dropped.
+  if (thread.joinable()) thread.join();
+  std::lock_guard<std::mutex> hold(g_workers.lock);
+  Worker* worker = WorkerFor(handle);
+  if (worker) {
+    worker->used = false;
+    worker->posted = false;
+    worker->running = false;
+  }
+  g_workers.changed.notify_all();
+}
+
+std::size_t WorkerCount() {
+  std::lock_guard<std::mutex> hold(g_workers.lock);
+  std::size_t count = 0;
+  for (const Worker& worker : g_workers.slots) count += worker.used ? 1 : 0;
+  return count;
+}
+
+bool WaitForWorkers(std::uint32_t timeout_ms) {
+  std::unique_lock<std::mutex> hold(g_workers.lock);
+  return g_workers.changed.wait_for(hold, std::chrono::milliseconds(timeout_ms), [] {
+    for (const Worker& worker : g_workers.slots) {
+      if (worker.used && (worker.posted || worker.running)) return false;
+    }
+    return true;
+  });
+}
 
 void Reset() {
   const bool echo = g_system.echo_message_boxes;
-  const std::size_t open_files = g_system.open_files;
   g_system = System{};
   g_system.echo_message_boxes = echo;
-  g_system.open_files = open_files;
 }
 
 }  // namespace gantrel::standin

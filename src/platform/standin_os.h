@@ -24,6 +24,7 @@ constexpr std::size_t kMaxWindows = 16;
 constexpr std::size_t kMaxTimers = 16;
 constexpr std::size_t kMaxMessageBoxes = 16;
 constexpr std::size_t kMaxFolderMaps = 8;
+constexpr std::size_t kMaxWorkers = 4;
 constexpr std::size_t kPathCapacity = 4096;
 constexpr std::uint32_t kTimerMessage = 0x113;  // WM_TIMER
 
@@ -86,7 +87,21 @@ GANTREL_STANDIN_API std::size_t ReadFile(PlatformFile* file, std::uint64_t offse
 GANTREL_STANDIN_API void CloseFile(PlatformFile* file);
 GANTREL_STANDIN_API std::size_t OpenFileCount();
 
-// Forgets every window, timer, message box, path and map (between tests).
+// Worker threads, as the module's platform layer makes them on Windows: each waits for
+// work to be posted, then runs its procedure once; work posted during a run makes it
+// run once more after. Null when every slot is taken.
+GANTREL_STANDIN_API PlatformWorker* StartWorker(WorkerProcedure procedure, void* context);
+GANTREL_STANDIN_API void PostWork(PlatformWorker* worker);
+// Waits for a run in progress to end, then ends and joins the thread; posted work that
+// no run has taken up is dropped.
+GANTREL_STANDIN_API void StopWorker(PlatformWorker* worker);
+GANTREL_STANDIN_API std::size_t WorkerCount();
+// Waits until no worker runs and none has work posted: what the module handed to its
+// workers is done. False when that takes longer than timeout_ms.
+GANTREL_STANDIN_API bool WaitForWorkers(std::uint32_t timeout_ms);
+
+// Forgets every window, timer, message box, path and map (between tests); workers and
+// open files stay, as they belong to the module that made them.
 GANTREL_STANDIN_API void Reset();
 
 }  // namespace gantrel::standin

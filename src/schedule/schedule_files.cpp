@@ -1,6 +1,7 @@
 // The table of traffic files open during one refresh.
 #include "schedule/schedule_files.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "common/text.h"
@@ -24,7 +25,8 @@ struct ScheduleFilesRoom {
   // free.
   std::uint16_t buckets[kBucketCount];
   std::uint32_t table_space[kTableSpaceWords];
-  bool taken;
+  // The board's worker and the simulator's thread may each make a table of files.
+  std::atomic<bool> taken;
 };
 
 namespace {
@@ -49,14 +51,13 @@ std::size_t BucketOf(const char* path, std::size_t length) {
 }  // namespace
 
 ScheduleFiles::ScheduleFiles() {
-  if (g_room.taken) return;
-  g_room.taken = true;
+  if (g_room.taken.exchange(true, std::memory_order_acquire)) return;
   room = &g_room;
 }
 
 ScheduleFiles::~ScheduleFiles() {
   CloseScheduleFiles(this);
-  if (room) room->taken = false;
+  if (room) room->taken.store(false, std::memory_order_release);
 }
 
 ScheduleFile* UseScheduleFile(ScheduleFiles* files, const char* path) {

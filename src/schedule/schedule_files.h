@@ -65,9 +65,10 @@ struct ScheduleFilesRoom;
 
 struct ScheduleFiles {
   // Takes the static room for the slots and the tables read whole, unless another table
-  // of files holds it: a refresh and a build of the airport list never run at once, so
-  // one room serves, and a table of files without it has no slot, so that each of its
-  // reads opens and closes its file as a read alone does.
+  // of files holds it: the board's work builds one thing at a time, so one room serves,
+  // and a table of files without it (a refresh at once on the simulator's thread while
+  // the worker builds) has no slot, so that each of its reads opens and closes its file
+  // as a read alone does.
   ScheduleFiles();
   ~ScheduleFiles();
   ScheduleFiles(const ScheduleFiles&) = delete;

@@ -117,7 +117,7 @@ std::vector<std::string> ExpectedLayout() {
       GaugeLine("Gantrel", 435, "BoardGaugeCallback"),
       kRoutines,
       Root(0x1400, "Gantrel"),
-      TextLine(0, 2, 140, 16, 19, kWhite, "Glass Gauge", 0x22, "UpdateClockText"),
+      TextLine(0, 2, 140, 16, 19, kWhite, "Glass Gauge", 0x22, "UpdateClockTextAfterWork"),
       TextLine(325, 2, 100, 16, 13, kWhite, "Glass Gauge", 0x20, "UpdateRangePageText"),
       TextLine(2, 23, 435, 16, 43, kYellow, "COURIER NEW", 0x20, "UpdateTitleText"),
       TextLine(0, 42, 435, 15, 62, kLightCyan, "Glass Gauge", 0x20, "UpdateHeaderText"),

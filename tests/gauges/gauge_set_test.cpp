@@ -40,7 +40,7 @@ std::string NameOf(const void* function) {
         {FunctionAddress(ModeLampValue), "ModeLampValue"},
         {FunctionAddress(FollowLampValue), "FollowLampValue"},
         {FunctionAddress(ModeTitleValue), "ModeTitleValue"},
-        {FunctionAddress(UpdateClockText), "UpdateClockText"},
+        {FunctionAddress(UpdateClockTextAfterWork), "UpdateClockTextAfterWork"},
         {FunctionAddress(UpdateRangePageText), "UpdateRangePageText"},
         {FunctionAddress(UpdateTitleText), "UpdateTitleText"},
         {FunctionAddress(UpdateHeaderText), "UpdateHeaderText"},
