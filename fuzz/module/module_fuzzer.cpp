@@ -22,6 +22,7 @@
 #include "host/host_services.h"
 #include "host/module_lifecycle.h"
 #include "host/offset_link.h"
+#include "platform/platform.h"
 #include "platform/standin_os.h"
 #include "tests/support/fixed_host.h"
 #include "tests/support/module_surface.h"
@@ -55,10 +56,34 @@ struct Harness {
 
 Harness* g_harness = nullptr;
 
+
 [[noreturn]] void Fail(const char* what, long long value) {
   std::fprintf(stderr, "module fuzzer: %s (%lld)\n", what, value);
   std::abort();
 }
+
+// The board's worker runs each piece of work at once on the thread that posts it, so
+// that an input always runs the same way and the fuzzer keeps its pace; the hand-over
+// between the simulator's thread and the worker is all there is to reach, and the
+// worker's own thread is tested elsewhere.
+struct InlineWorker {
+  bool running;
+  WorkerProcedure procedure;
+  void* context;
+};
+InlineWorker g_inline_worker;
+
+PlatformWorker* StartInlineWorker(WorkerProcedure procedure, void* context) {
+  if (g_inline_worker.running) Fail("a second worker was started", 0);
+  g_inline_worker = {true, procedure, context};
+  return reinterpret_cast<PlatformWorker*>(&g_inline_worker);
+}
+void PostInlineWork(PlatformWorker* worker) {
+  if (worker != reinterpret_cast<PlatformWorker*>(&g_inline_worker) || !g_inline_worker.running)
+    Fail("work was posted to no worker", 0);
+  g_inline_worker.procedure(g_inline_worker.context);
+}
+void StopInlineWorker(PlatformWorker*) { g_inline_worker.running = false; }
 
 void GANTREL_STDCALL IgnoreKeyEvent(std::uint32_t, std::uint32_t) {}
 
@@ -219,7 +244,7 @@ void RedrawAndCheck(const testing::ModuleSurface& surface) {
 
 // What the simulator does before it lets go of the module file: every gauge gets
 // service code 12 and its kill routine, then the module's deinit routine runs. A timer
-// still running then would tick into code that is gone.
+// or a worker thread still running then would run code that is gone.
 void UnloadModule() {
   for (std::size_t i = 0; i < g_harness->surface.gauge_count; ++i) {
     GaugeHeader* gauge = g_harness->surface.gauges[i];
@@ -229,6 +254,7 @@ void UnloadModule() {
   if (Linkage.module_deinit) Linkage.module_deinit();
   const std::size_t timers = standin::ListTimers(nullptr, 0);
   if (timers != 0) Fail("a timer outlived the module", static_cast<long long>(timers));
+  if (g_inline_worker.running) Fail("the board's worker outlived the module", 0);
   ModuleUnloaded();
 }
 
@@ -397,6 +423,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::filesystem::remove_all(g_harness->folder, ignored);
   });
   WriteWorld(harness.folder);
+  g_platform_calls.start_worker = StartInlineWorker;
+  g_platform_calls.post_work = PostInlineWork;
+  g_platform_calls.stop_worker = StopInlineWorker;
+  g_platform_calls.abandon_worker = StopInlineWorker;
   standin::Reset();
   standin::SetMessageBoxEcho(false);
   standin::SetExecutablePath("C:\\FS9\\fs9.exe");

@@ -69,7 +69,15 @@ struct Workers {
   Worker slots[kMaxWorkers];
 };
 
-Workers g_workers;
+// Never destroyed: a process that ends with a worker still running takes the thread
+// with it, as on Windows, instead of having its exit stopped by the thread.
+union WorkersRoom {
+  Workers workers;
+  WorkersRoom() : workers() {}
+  ~WorkersRoom() {}
+};
+WorkersRoom g_workers_room;
+Workers& g_workers = g_workers_room.workers;
 
 void RunWorker(Worker* worker) {
   std::unique_lock<std::mutex> hold(g_workers.lock);
