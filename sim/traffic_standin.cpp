@@ -55,20 +55,26 @@ TrafficStandIn::Aircraft& TrafficStandIn::Add(ObjectId id, const std::string& tr
   aircraft.traffic_file = traffic_file;
   aircraft.traffic_index = traffic_index;
   aircraft_.push_back(std::move(aircraft));
+  slots_[id] = aircraft_.size() - 1;
   return aircraft_.back();
 }
 
 void TrafficStandIn::Remove(ObjectId id) {
+  if (slots_.count(id) == 0) return;
   aircraft_.erase(
       std::remove_if(aircraft_.begin(), aircraft_.end(), [id](const Aircraft& a) { return a.id == id; }),
       aircraft_.end());
+  IndexAircraft();
+}
+
+void TrafficStandIn::IndexAircraft() {
+  slots_.clear();
+  for (std::size_t slot = 0; slot < aircraft_.size(); ++slot) slots_[aircraft_[slot].id] = slot;
 }
 
 TrafficStandIn::Aircraft* TrafficStandIn::Find(ObjectId id) {
-  for (Aircraft& aircraft : aircraft_) {
-    if (aircraft.id == id) return &aircraft;
-  }
-  return nullptr;
+  const auto found = slots_.find(id);
+  return found == slots_.end() ? nullptr : &aircraft_[found->second];
 }
 
 void TrafficStandIn::SetNumber(ObjectId id, const std::string& variable, double value) {
@@ -126,14 +132,14 @@ std::uint32_t TrafficStandIn::UnitIdFor(const std::string& name) const {
   return kUnknownId;
 }
 
-const char* TrafficStandIn::VariableName(std::uint32_t id) const {
+const std::string* TrafficStandIn::VariableName(std::uint32_t id) const {
   if (id < kFirstVariableId || id - kFirstVariableId >= variable_names_.size()) return nullptr;
-  return variable_names_[id - kFirstVariableId].c_str();
+  return &variable_names_[id - kFirstVariableId];
 }
 
-const char* TrafficStandIn::UnitName(std::uint32_t id) const {
+const std::string* TrafficStandIn::UnitName(std::uint32_t id) const {
   if (id < kFirstUnitId || id - kFirstUnitId >= unit_names_.size()) return nullptr;
-  return unit_names_[id - kFirstUnitId].c_str();
+  return &unit_names_[id - kFirstUnitId];
 }
 
 void TrafficStandIn::Record(std::string line) {
@@ -159,13 +165,16 @@ std::uint32_t GANTREL_STDCALL TrafficStandIn::LookupUnits(ITrafficInfo* self, co
 std::uint32_t GANTREL_STDCALL TrafficStandIn::GetObjectsInRadius(ITrafficInfo* self, double radius_m,
                                                                  std::uint32_t capacity, ObjectId* ids) {
   TrafficStandIn* owner = OwnerOf(self);
-  owner->Record("GetObjectsInRadius " + FormatNumber(radius_m) + " " + std::to_string(capacity));
+  if (owner->record_calls_)
+    owner->Record("GetObjectsInRadius " + FormatNumber(radius_m) + " " + std::to_string(capacity));
+  static const std::string kLatitude = "PLANE LATITUDE";
+  static const std::string kLongitude = "PLANE LONGITUDE";
   std::uint32_t count = 0;
   for (const Aircraft& aircraft : owner->aircraft_) {
     if (count == capacity) break;
     if (!owner->ignore_radius_) {
-      const auto lat = aircraft.numbers.find("PLANE LATITUDE");
-      const auto lon = aircraft.numbers.find("PLANE LONGITUDE");
+      const auto lat = aircraft.numbers.find(kLatitude);
+      const auto lon = aircraft.numbers.find(kLongitude);
       const double latitude = lat == aircraft.numbers.end() ? 0.0 : lat->second;
       const double longitude = lon == aircraft.numbers.end() ? 0.0 : lon->second;
       const double distance =
@@ -182,13 +191,15 @@ std::int32_t GANTREL_STDCALL TrafficStandIn::GetNumber(ITrafficInfo* self, Objec
                                                        std::uint32_t variable, std::uint32_t units,
                                                        double* out, std::uint32_t index) {
   TrafficStandIn* owner = OwnerOf(self);
-  const char* name = owner->VariableName(variable);
-  const char* unit = owner->UnitName(units);
-  owner->Record("GetNumber " + std::to_string(id) + " " + (name ? name : "?") + " " + (unit ? unit : "?") +
-                " " + std::to_string(index));
+  const std::string* name = owner->VariableName(variable);
+  const std::string* unit = owner->UnitName(units);
+  if (owner->record_calls_) {
+    owner->Record("GetNumber " + std::to_string(id) + " " + (name ? *name : "?") + " " + (unit ? *unit : "?") +
+                  " " + std::to_string(index));
+  }
   Aircraft* aircraft = owner->Find(id);
-  if (!aircraft || !name || !unit || !out || aircraft->failing.count(name)) return 0;
-  const auto found = aircraft->numbers.find(name);
+  if (!aircraft || !name || !unit || !out || aircraft->failing.count(*name)) return 0;
+  const auto found = aircraft->numbers.find(*name);
   *out = found == aircraft->numbers.end() ? 0.0 : found->second;
   return 1;
 }
@@ -197,13 +208,16 @@ std::int32_t GANTREL_STDCALL TrafficStandIn::GetString(ITrafficInfo* self, Objec
                                                        std::uint32_t variable, char* out, std::uint32_t size,
                                                        std::uint32_t index) {
   TrafficStandIn* owner = OwnerOf(self);
-  const char* name = owner->VariableName(variable);
-  owner->Record("GetString " + std::to_string(id) + " " + (name ? name : "?") + " " + std::to_string(size) +
-                " " + std::to_string(index));
+  const std::string* name = owner->VariableName(variable);
+  if (owner->record_calls_) {
+    owner->Record("GetString " + std::to_string(id) + " " + (name ? *name : "?") + " " + std::to_string(size) +
+                  " " + std::to_string(index));
+  }
   Aircraft* aircraft = owner->Find(id);
-  if (!aircraft || !name || !out || size == 0 || aircraft->failing.count(name)) return 0;
-  const auto found = aircraft->texts.find(name);
-  const std::string text = found == aircraft->texts.end() ? std::string() : found->second;
+  if (!aircraft || !name || !out || size == 0 || aircraft->failing.count(*name)) return 0;
+  static const std::string kEmpty;
+  const auto found = aircraft->texts.find(*name);
+  const std::string& text = found == aircraft->texts.end() ? kEmpty : found->second;
   if (owner->leave_unterminated_ && text.size() >= size) {
     std::memcpy(out, text.data(), size);
     return 1;
@@ -217,7 +231,7 @@ std::int32_t GANTREL_STDCALL TrafficStandIn::GetString(ITrafficInfo* self, Objec
 std::int32_t GANTREL_STDCALL TrafficStandIn::GetTrafficFile(ITrafficInfo* self, ObjectId id, char* out,
                                                             std::uint32_t size, std::int32_t* index) {
   TrafficStandIn* owner = OwnerOf(self);
-  owner->Record("GetTrafficFile " + std::to_string(id) + " " + std::to_string(size));
+  if (owner->record_calls_) owner->Record("GetTrafficFile " + std::to_string(id) + " " + std::to_string(size));
   Aircraft* aircraft = owner->Find(id);
   if (!aircraft || aircraft->traffic_file_fails || !out || size == 0) return 0;
   const std::size_t length = std::min<std::size_t>(aircraft->traffic_file.size(), size - 1);

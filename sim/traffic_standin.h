@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/traffic_interface.h"
@@ -47,7 +48,10 @@ class TrafficStandIn {
   void Remove(ObjectId id);
   Aircraft* Find(ObjectId id);
   const std::vector<Aircraft>& aircraft() const { return aircraft_; }
-  void Clear() { aircraft_.clear(); }
+  void Clear() {
+    aircraft_.clear();
+    slots_.clear();
+  }
 
   void SetNumber(ObjectId id, const std::string& variable, double value);
   void SetText(ObjectId id, const std::string& variable, const std::string& text);
@@ -104,12 +108,17 @@ class TrafficStandIn {
   static void* GANTREL_STDCALL QueryInterface(RegisteredCallback* self, const char* name);
 
   void Record(std::string line);
-  const char* VariableName(std::uint32_t id) const;
-  const char* UnitName(std::uint32_t id) const;
+  // The name of an id, null for an id it never gave.
+  const std::string* VariableName(std::uint32_t id) const;
+  const std::string* UnitName(std::uint32_t id) const;
+  void IndexAircraft();
 
   TrafficObject traffic_object_;
   CallbackObject callback_object_;
   std::vector<Aircraft> aircraft_;
+  // Each aircraft's place in aircraft_, by id: a refresh asks after each of hundreds of
+  // aircraft six times.
+  std::unordered_map<ObjectId, std::size_t> slots_;
   std::vector<std::string> variable_names_;
   std::vector<std::string> unit_names_;
   double user_latitude_deg_ = 0.0;

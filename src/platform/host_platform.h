@@ -48,6 +48,9 @@ void UseBinaryStandardStreams();
 
 // Calls each of the module's live timers once; returns how many there were.
 std::size_t FireTimers();
+// How long the module's timer procedure took at the last tick, in microseconds: the
+// time the simulator's thread spent in the module, without the host's own dispatch.
+double LastTimerCallUs();
 // The number of timers the module has running.
 std::size_t TimerCount();
 // Stops every timer the module left running, before the module is unloaded: a timer

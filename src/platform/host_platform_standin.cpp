@@ -2,6 +2,7 @@
 // rest.
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -56,7 +57,20 @@ bool DefaultModulePath(const char* program_path, char* out, std::size_t out_size
 
 void UseBinaryStandardStreams() {}
 
-std::size_t FireTimers() { return standin::FireAllTimers(); }
+namespace {
+double g_last_timer_call_us = 0.0;
+}  // namespace
+
+// The stand-in calls the procedures directly, so the whole round is the module's time.
+std::size_t FireTimers() {
+  const auto start = std::chrono::steady_clock::now();
+  const std::size_t fired = standin::FireAllTimers();
+  g_last_timer_call_us =
+      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+  return fired;
+}
+
+double LastTimerCallUs() { return g_last_timer_call_us; }
 
 std::size_t TimerCount() { return standin::ListTimers(nullptr, 0); }
 

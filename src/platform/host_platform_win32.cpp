@@ -64,6 +64,7 @@ struct HostSystem {
   MessageBoxRecord message_boxes[kMaxMessageBoxes];
   std::size_t message_box_count;
   bool echo_message_boxes = true;
+  double last_timer_call_us;
 };
 
 HostSystem g_host_system;
@@ -344,7 +345,15 @@ bool DispatchTick(const ModuleTimer& timer) {
         tick.wParam = timer.id;
         tick.lParam = reinterpret_cast<LPARAM>(timer.procedure);
         tick.time = static_cast<DWORD>(g_host_system.clock_ms);
+        LARGE_INTEGER before;
+        LARGE_INTEGER after;
+        LARGE_INTEGER frequency;
+        QueryPerformanceCounter(&before);
         DispatchMessageA(&tick);
+        QueryPerformanceCounter(&after);
+        QueryPerformanceFrequency(&frequency);
+        g_host_system.last_timer_call_us =
+            static_cast<double>(after.QuadPart - before.QuadPart) * 1e6 / static_cast<double>(frequency.QuadPart);
         dispatched = true;
       }
       continue;
@@ -545,6 +554,8 @@ std::size_t FireTimers() {
 }
 
 std::size_t TimerCount() { return g_host_system.timer_count; }
+
+double LastTimerCallUs() { return g_host_system.last_timer_call_us; }
 
 void KillModuleTimers() {
   for (std::size_t i = 0; i < g_host_system.timer_count; ++i) {
