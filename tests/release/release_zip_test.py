@@ -2,7 +2,8 @@
 """Lists the release zip and checks it holds exactly what a user installs.
 
   release_zip_test.py ZIP FOLDER [--stripped NAME]... [--windows NAME]...
-                      [--plain-text NAME GUIDE]... FILE...
+                      [--plain-text NAME GUIDE]... [--crlf NAME SOURCE]...
+                      [--names-only-members NAME]... FILE...
 
 The zip must hold FOLDER/<name> for each FILE, in that order and nothing else, with every
 checksum right. Each member is the same bytes as its FILE, except a member named by
@@ -12,11 +13,18 @@ against FILE, which must keep its debug sections, is right for the shipped modul
 
 A member named by --windows must be a 32-bit Windows file for the i386 that imports only
 DLLs every Windows provides. A member named by --plain-text must be plain text that
-Notepad of Windows 98 and XP reads: Windows-1252 without a byte order mark, every line
-ending in CR LF, and the lines of GUIDE, its Markdown in UTF-8, one for one.
+Notepad of Windows 98 and XP reads, laid out from GUIDE, its Markdown in UTF-8:
+Windows-1252 without a byte order mark, every line ending in CR LF and at most 78
+columns wide, none of the Markdown's marks left (headings' #, tables' |, code fences,
+code spans' backticks, links' and pictures' brackets), and every word of the guide's
+own text there. A member named by --crlf must be SOURCE with every line ending in CR LF
+and nothing else changed. A member named by --names-only-members names no file that the
+zip does not hold: no path of Gantrel's sources, no Markdown file, and of Gantrel's own
+files only the zip's members.
 """
 
 import os
+import re
 import struct
 import sys
 import zipfile
@@ -154,6 +162,31 @@ def check_windows(member, data):
     return failures
 
 
+TEXT_COLUMNS = 78
+# Marks of the Markdown a plain text must not keep.
+MARKDOWN_LINES = [(re.compile(r"^\s*#"), "a heading's #"), (re.compile(r"^\s*\|"), "a table's |"),
+                  (re.compile(r"```"), "a code fence"), (re.compile(r"`"), "a code span's backtick"),
+                  (re.compile(r"\]\("), "a link's brackets")]
+
+
+def guide_words(guide_text):
+    """The words of the guide's own text: its lines without the Markdown's marks, code
+    and pictures, each word without the punctuation that may stand beside a mark."""
+    words = []
+    in_code = False
+    for line in guide_text.split("\n"):
+        if line.strip().startswith("```"):
+            in_code = not in_code
+            continue
+        if in_code or re.fullmatch(r"\s*\|[-:| ]*\|\s*", line):
+            continue
+        line = re.sub(r"!\[[^\]]*\]\([^)]*\)", " ", line)
+        line = re.sub(r"\]\([^)]*\)", " ", line)
+        for word in re.findall(r"[A-Za-z\u00C0-\u00FF]{3,}", line):
+            words.append(word)
+    return words
+
+
 def check_plain_text(member, data, guide):
     """What is wrong with the member as the Notepad text of the Markdown guide."""
     failures = []
@@ -168,23 +201,52 @@ def check_plain_text(member, data, guide):
         undefined = [byte for byte in line if byte in UNDEFINED_IN_1252]
         if undefined:
             failures.append(f"{member}:{number}: has bytes {undefined} that Windows-1252 leaves undefined")
+        if len(line) > TEXT_COLUMNS:
+            failures.append(f"{member}:{number}: is {len(line)} columns wide, more than {TEXT_COLUMNS}")
+        text = line.decode("cp1252", "replace")
+        for pattern, mark in MARKDOWN_LINES:
+            if pattern.search(text):
+                failures.append(f"{member}:{number}: keeps {mark} of the Markdown: {text.strip()}")
     with open(guide, encoding="utf-8") as source:
-        guide_lines = source.read().split("\n")
-    if guide_lines and guide_lines[-1] == "":
-        guide_lines.pop()
-    if len(lines) != len(guide_lines):
-        failures.append(f"{member} has {len(lines)} lines, {guide} {len(guide_lines)}: make the release again")
-    else:
-        for number, (line, source_line) in enumerate(zip(lines, guide_lines), 1):
-            # A line the code page holds as it is is the same; the others are folded
-            # (tools/release/plain_text.h, whose tests show how).
-            try:
-                same = source_line.encode("cp1252")
-            except UnicodeEncodeError:
-                continue
-            if line != same:
-                failures.append(f"{member}:{number} is not line {number} of {guide}")
-    print(f"{'':>10}  {member}: {len(lines)} lines ending in CR LF, from {guide}")
+        words = guide_words(source.read())
+    shown = set(re.findall(r"[A-Za-z\u00C0-\u00FF]{3,}", data.decode("cp1252", "replace")))
+    lost = sorted({word for word in words if word not in shown})
+    if lost:
+        failures.append(f"{member} lacks words of {guide}: {lost[:10]}")
+    print(f"{'':>10}  {member}: {len(lines)} lines of at most {TEXT_COLUMNS} columns ending in CR LF, "
+          f"laid out from {guide}")
+    return failures
+
+
+def check_crlf(member, data, source):
+    """What is wrong with the member as the source with its lines ending in CR LF."""
+    with open(source, "rb") as stream:
+        original = stream.read()
+    lines = original.replace(b"\r\n", b"\n").split(b"\n")
+    if lines and lines[-1] == b"":
+        lines.pop()
+    expected = b"".join(line + b"\r\n" for line in lines)
+    print(f"{'':>10}  {member}: {len(lines)} lines of {source} ending in CR LF")
+    return [] if data == expected else [f"{member} is not {source} with its lines ending in CR LF"]
+
+
+# Paths of Gantrel's sources, and the names of Gantrel's own files.
+SOURCE_PATH = re.compile(r"(?<![\w/.:-])(?:docs|data|tools|src|tests|sim|cmake|bench|fuzz)/[\w./-]+")
+MARKDOWN_NAME = re.compile(r"(?<![\w-])[\w.-]+\.md\b")
+OWN_NAME = re.compile(r"(?<![\w.-])(?:Gantrel|gantrel|INSTALL|NOTICE|LICENSE|panel|airports|airlines)"
+                      r"[\w.-]*\.(?:gau|dat|exe|csv|txt|png|zip|md)\b")
+
+
+def check_names(member, data, names):
+    """What is wrong with the member as a text that names only the zip's files."""
+    failures = []
+    text = data.decode("cp1252", "replace")
+    for number, line in enumerate(text.split("\r\n"), 1):
+        for path in SOURCE_PATH.findall(line) + MARKDOWN_NAME.findall(line):
+            failures.append(f"{member}:{number}: names {path}, which the zip does not hold")
+        for name in OWN_NAME.findall(line):
+            if name not in names:
+                failures.append(f"{member}:{number}: names {name}, which the zip does not hold")
     return failures
 
 
@@ -194,14 +256,18 @@ def main():
     stripped = set()
     windows = set()
     plain_texts = {}
+    crlf_texts = {}
+    names_only_members = set()
     rest = arguments[2:]
-    while rest and rest[0] in ("--stripped", "--windows", "--plain-text"):
+    while rest and rest[0] in ("--stripped", "--windows", "--plain-text", "--crlf", "--names-only-members"):
         if rest[0] == "--stripped":
             stripped.add(rest[1])
         elif rest[0] == "--windows":
             windows.add(rest[1])
+        elif rest[0] == "--names-only-members":
+            names_only_members.add(rest[1])
         else:
-            plain_texts[rest[1]] = rest[2]
+            (plain_texts if rest[0] == "--plain-text" else crlf_texts)[rest[1]] = rest[2]
             rest = rest[1:]
         rest = rest[2:]
     files = rest
@@ -232,11 +298,16 @@ def main():
                 failures += check_stripped(name, shipped, original, file)
             elif shipped != original:
                 failures.append(f"{name} is not the same as {file}; make the release again")
+            if base in crlf_texts:
+                failures += check_crlf(name, shipped, crlf_texts[base])
             if base in windows:
                 failures += check_windows(name, shipped)
             if base in plain_texts:
                 failures += check_plain_text(name, shipped, plain_texts[base])
-        for name in sorted(stripped | windows | set(plain_texts)):
+            if base in names_only_members:
+                failures += check_names(name, shipped, {os.path.basename(member) for member in names} |
+                                        {os.path.basename(archive)})
+        for name in sorted(stripped | windows | set(plain_texts) | set(crlf_texts) | names_only_members):
             if f"{folder}/{name}" not in names:
                 failures.append(f"{name} is to be checked but is not in the zip")
     for failure in failures:

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The tools as the release zip ships them, stripped, run under Wine from the release's
 # folder beside the shipped Gantrel.dat, as a user runs them once the zip is unpacked:
-# each command prints what the build's own program prints, and ends the same way.
+# each command prints what the build's own program prints, and ends the same way; and
+# the shipped CSV files, their lines ending in CR LF for Notepad, build the shipped
+# Gantrel.dat byte for byte.
 #   release_tools_test.sh RELEASE_FOLDER BUILD_TOOLS_FOLDER TRAFFIC_FILE
 # The caller sets WINEPREFIX, WINEDEBUG and WINEDLLOVERRIDES.
 set -euo pipefail
@@ -34,5 +36,18 @@ same gantrel-dat.exe dump Gantrel.dat --airlines -
 same gantrel-dat.exe dump Missing.dat --airlines -
 same gantrel-traffic.exe list "$traffic"
 same gantrel-traffic.exe leg "$traffic" --index 1 --now 100
+same gantrel-traffic.exe leg "$traffic" --index 2 --at "Thu 08:30"
 same gantrel-traffic.exe --help
+same gantrel-dat.exe /?
+
+rebuilt=$(mktemp -d)
+trap 'rm -rf "$rebuilt"' EXIT
+if wine ./gantrel-dat.exe build --airports airports.csv --airlines airlines.csv -o "$rebuilt/Gantrel.dat" \
+  >"$rebuilt/out" 2>&1 && cmp -s Gantrel.dat "$rebuilt/Gantrel.dat"; then
+  printf 'gantrel-dat.exe build from the shipped CSV files: %s\n' "$(head -1 "$rebuilt/out")"
+else
+  echo "release_tools_test: the shipped CSV files do not build the shipped Gantrel.dat:" >&2
+  head -5 "$rebuilt/out" >&2
+  failed=1
+fi
 exit $failed

@@ -63,14 +63,15 @@ std::string SubFolder(const std::string& parent, const char* name) {
   return files::JoinPath(parent, entry.name);
 }
 
-// The path of the directory file the gauge reads in sim_folder: each part found as
-// Windows finds it, or spelled as the gauge spells it where nothing is there.
+// The path below sim_folder of the directory file the gauge reads there: each part found
+// as Windows finds it, or spelled as the gauge spells it where nothing is there.
 std::string DefaultDirectoryPath(const std::string& sim_folder) {
+  files::FolderEntry gauges;
+  if (!files::FindEntry(sim_folder, kGaugesFolder, &gauges) || gauges.kind != files::EntryKind::kFolder)
+    return files::JoinPath(kGaugesFolder, kDirectoryFileName);
   files::FolderEntry entry;
-  const std::string gauges = SubFolder(sim_folder, kGaugesFolder);
-  if (gauges.empty()) return files::JoinPath(files::JoinPath(sim_folder, kGaugesFolder), kDirectoryFileName);
-  if (files::FindEntry(gauges, kDirectoryFileName, &entry)) return files::JoinPath(gauges, entry.name);
-  return files::JoinPath(gauges, kDirectoryFileName);
+  const bool found = files::FindEntry(files::JoinPath(sim_folder, gauges.name), kDirectoryFileName, &entry);
+  return files::JoinPath(gauges.name, found ? entry.name : kDirectoryFileName);
 }
 
 // One callsign's spellings (a callsign is the same in any case, as the gauge finds it)
@@ -253,7 +254,9 @@ bool CheckInstallation(const std::string& sim_folder, const std::string& directo
     return false;
   }
 
-  report->directory_path = directory_path.empty() ? DefaultDirectoryPath(sim_folder) : directory_path;
+  report->directory_shown = directory_path.empty() ? DefaultDirectoryPath(sim_folder) : directory_path;
+  report->directory_path =
+      directory_path.empty() ? files::JoinPath(sim_folder, report->directory_shown) : directory_path;
   DirectoryData data;
   std::string problem;
   if (!ReadDirectoryFile(report->directory_path, &data, &problem)) {
@@ -286,19 +289,20 @@ std::string CheckSummaryText(const InstallationReport& report) {
   const auto known = [](const auto& uses) {
     return std::count_if(uses.begin(), uses.end(), [](const auto& use) { return use.known; });
   };
+  // Lines that fit a Command Prompt of 80 columns.
   std::string text;
-  text += "directory: " + report.directory_path + ", " +
+  text += "directory: " + report.directory_shown + ", " +
           Counted(report.directory_airlines, "airline", "airlines") + ", " +
           Counted(report.directory_airports, "airport", "airports") + "\n";
   text += "liveries:  " + std::to_string(report.liveries) + " in " +
           Counted(report.aircraft_cfg_files, "aircraft.cfg file", "aircraft.cfg files");
   if (report.liveries_without_callsign > 0)
     text += " (" + std::to_string(report.liveries_without_callsign) + " without atc_airline)";
-  text += ", " + Counted(report.callsigns.size(), "callsign", "callsigns") + ", " +
+  text += "\n           " + Counted(report.callsigns.size(), "callsign", "callsigns") + ", " +
           std::to_string(known(report.callsigns)) + " known to Gantrel.dat\n";
   text += "traffic:   " + Counted(report.traffic_files, "traffic file", "traffic files") + ", " +
           std::to_string(report.aircraft) + " aircraft, " + Counted(report.legs, "leg", "legs") + " to " +
-          Counted(report.airports.size(), "airport", "airports") + ", " +
+          Counted(report.airports.size(), "airport", "airports") + "\n           " +
           std::to_string(known(report.airports)) + " known to Gantrel.dat\n";
   if (!AnythingMissing(report)) return text + "Gantrel.dat knows every callsign and every airport found.\n";
 

@@ -26,6 +26,9 @@ struct AirportUse {
 
 struct InstallationReport {
   std::string directory_path;
+  // As the summary names it: below the simulator folder for the one the gauge reads
+  // there ("Gauges\Gantrel.dat"), else as given.
+  std::string directory_shown;
   std::size_t directory_airlines = 0;  // the records the gauge holds
   std::size_t directory_airports = 0;
   std::size_t aircraft_cfg_files = 0;  // those read

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board.h"
 #include "common/text.h"
 #include "schedule/schedule_reader.h"
 #include "tools/common/command_line.h"
@@ -32,27 +33,35 @@ constexpr char kNoAirport[] = "----";
 
 constexpr char kUsage[] =
     "usage: gantrel-traffic list FILE.bgl\n"
-    "       gantrel-traffic leg FILE.bgl --index N --now H [--flight F] [--step-back 0|1]\n"
+    "       gantrel-traffic leg FILE.bgl --index N (--at \"DAY HH:MM\" | --now H) [--flight F]\n"
+    "                                            [--step-back 0|1]\n"
     "       gantrel-traffic write DESCRIPTION OUT.bgl\n"
     "       gantrel-traffic compile Flightplans_NAME.txt [--aircraft Aircraft_NAME.txt] -o OUT.bgl\n";
 
 constexpr char kHelp[] =
+    "What the gauge reads from traffic files, the simulator's compiled AI traffic schedules.\n"
     "Commands:\n"
     "  list     the aircraft of a traffic file by traffic index and each one's legs,\n"
-    "           times in UTC with each minute as the board shows it\n"
-    "  leg      the leg the gauge's reader finds for aircraft N at week time H (hours\n"
-    "           since Sunday 00:00 UTC), with a flight number F or without (0), stepping\n"
-    "           back to the leg last flown (1, the default) or not (0); says why\n"
-    "           when that is the default leg\n"
+    "           times in UTC with each minute as the board shows it; the index is the\n"
+    "           number by which the simulator names an aircraft of the file to the\n"
+    "           gauge, counted from the end of the file's table, not the AC# of its\n"
+    "           flight plans\n"
+    "  leg      the leg the gauge's reader finds for aircraft N at a moment of the\n"
+    "           week, a day and a UTC time (--at \"Mon 08:30\") or hours since Sunday\n"
+    "           00:00 UTC (--now 32.5), with a flight number F or without (0),\n"
+    "           stepping back to the leg last flown (1, the default) or not (0), its\n"
+    "           times as the board shows them; says why when there is none\n"
     "  compile  a traffic file from flight plans (and, with --aircraft, their titles),\n"
-    "           each time stored so that the board shows the minute written\n"
+    "           each time stored so that the board shows the minute written; for\n"
+    "           Gantrel's stand-in simulator and tests: the simulator itself needs more\n"
+    "           than Gantrel reads, so it is no traffic compiler for the simulator\n"
     "  write    the same as compile without titles\n"
     "An output of - is standard output; a device or a FIFO is written in place, and a\n"
     "file is replaced only once the whole new one is written.\n";
 
 struct Arguments {
   std::vector<std::string> operands;
-  std::string index, now, flight, step_back, aircraft, output;
+  std::string index, now, at, flight, step_back, aircraft, output;
 };
 
 bool ParseInt32(const std::string& text, std::int32_t* value) {
@@ -88,17 +97,58 @@ int List(const CommandLine& line, const Arguments& arguments) {
   return kExitOk;
 }
 
+// A code of the leg as its four bytes give it, up to a NUL, unprintable bytes as "?".
+std::string CodeText(const char (&code)[4]) {
+  std::string text;
+  for (std::size_t i = 0; i < gantrel::BoundedLength(code, sizeof code); ++i) {
+    const char c = code[i];
+    text += c >= 0x20 && c < 0x7F ? c : '?';
+  }
+  return text;
+}
+
+// A time of the leg as the board shows it, in UTC, with its weekday whatever the day.
+std::string BoardTime(gantrel::WeekTime t) {
+  constexpr int kNoWeekday = -1;
+  char text[16];
+  gantrel::FormatScheduleTime(text, sizeof text, t, gantrel::ScheduleClock{0.0f, kNoWeekday});
+  return text;
+}
+
+// The leg as the board would list it, on two lines that fit a Command Prompt.
+std::string LegText(const gantrel::ScheduleLeg& leg) {
+  const bool default_leg = std::memcmp(leg.origin, kNoAirport, sizeof leg.origin) == 0 &&
+                           std::memcmp(leg.destination, kNoAirport, sizeof leg.destination) == 0;
+  if (default_leg) return "---- to ---- (no leg found: the board shows ---- for both airports)\n";
+  char level[16];
+  std::snprintf(level, sizeof level, "FL%03u", static_cast<unsigned>(leg.cruise_level));
+  const char* const stages[] = {"", ", departing", ", arrived"};
+  const char* stage = leg.leg_stage < 3 ? stages[leg.leg_stage] : "";
+  return CodeText(leg.origin) + " to " + CodeText(leg.destination) + ", flight " +
+         std::to_string(leg.flight_number) + ", " + level + (leg.is_vfr != 0 ? ", VFR" : ", IFR") + stage +
+         "\ndeparts " + BoardTime(leg.departure_time) + ", arrives " + BoardTime(leg.arrival_time) +
+         " (times UTC)\n";
+}
+
 int Leg(const CommandLine& line, const Arguments& arguments) {
   if (arguments.operands.size() != 1) return line.Usage("leg takes one traffic file");
-  if (arguments.index.empty() || arguments.now.empty()) return line.Usage("leg needs --index and --now");
+  if (!arguments.now.empty() && !arguments.at.empty()) return line.Usage("leg takes --at or --now, not both");
+  if (arguments.index.empty() || (arguments.now.empty() && arguments.at.empty()))
+    return line.Usage("leg needs --index and --at or --now");
   std::int32_t index = 0;
   float now = 0.0f;
   std::int32_t flight = 0;
   float step_back = 1.0f;
   if (!ParseInt32(arguments.index, &index))
     return line.Usage("--index " + Quoted(arguments.index) + " is not a whole number");
-  if (!ParseHours(arguments.now, &now))
+  if (!arguments.at.empty()) {
+    double hours = 0.0;
+    std::string problem;
+    if (!traffic::ParseWeekMoment(arguments.at, &hours, &problem)) return line.Usage("--at " + problem);
+    now = static_cast<float>(hours);
+  } else if (!ParseHours(arguments.now, &now)) {
     return line.Usage("--now " + Quoted(arguments.now) + " is not a number of hours");
+  }
   if (!arguments.flight.empty() && !ParseInt32(arguments.flight, &flight))
     return line.Usage("--flight " + Quoted(arguments.flight) + " is not a whole number");
   if (arguments.step_back == "0") {
@@ -109,15 +159,7 @@ int Leg(const CommandLine& line, const Arguments& arguments) {
 
   const std::string& path = arguments.operands[0];
   const gantrel::ScheduleLeg leg = gantrel::ReadScheduleLeg(path.c_str(), now, index, flight, step_back);
-  const int origin_length = static_cast<int>(gantrel::BoundedLength(leg.origin, sizeof leg.origin));
-  const int destination_length =
-      static_cast<int>(gantrel::BoundedLength(leg.destination, sizeof leg.destination));
-  std::printf(
-      "origin=%.*s destination=%.*s departure=%.4f arrival=%.4f flight=%u stage=%u cruise=%u vfr=%u\n",
-      origin_length, leg.origin, destination_length, leg.destination, static_cast<double>(leg.departure_time),
-      static_cast<double>(leg.arrival_time), static_cast<unsigned>(leg.flight_number),
-      static_cast<unsigned>(leg.leg_stage), static_cast<unsigned>(leg.cruise_level),
-      static_cast<unsigned>(leg.is_vfr));
+  gantrel::files::PrintText(stdout, LegText(leg));
 
   // The gauge's answer stands; what made it the default leg, or a question the gauge
   // never asks, is said beside it.
@@ -185,6 +227,7 @@ int main(int argc, char** argv) {
   line.AddOperands(leg, &arguments.operands);
   line.AddValue(leg, "--index", &arguments.index, "a whole number");
   line.AddValue(leg, "--now", &arguments.now, "a number of hours");
+  line.AddValue(leg, "--at", &arguments.at, "a day and a time (\"Mon 08:30\")");
   line.AddValue(leg, "--flight", &arguments.flight, "a whole number");
   line.AddValue(leg, "--step-back", &arguments.step_back, "0 or 1");
   CLI::App* write = line.AddCommand("write");

@@ -425,6 +425,29 @@ bool ParseTimeText(const std::string& text, std::uint16_t period_code, std::uint
   return true;
 }
 
+bool ParseWeekMoment(const std::string& text, double* hours, std::string* problem) {
+  static const char* const kDays[kDaysPerWeek] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                                  "Thursday", "Friday", "Saturday"};
+  const std::string trimmed = Trim(text);
+  const std::size_t blank = trimmed.find_first_of(" \t");
+  *problem = Quoted(text) + " is not a day and a time of the week in UTC (\"Mon 08:30\")";
+  if (blank == std::string::npos) return false;
+  const std::string day = trimmed.substr(0, blank);
+  int weekday = -1;
+  for (int d = 0; d < kDaysPerWeek; ++d) {
+    const std::string name = kDays[d];
+    const bool whole = EqualsIgnoringCase(day, name.c_str());
+    const bool short_form = (day.size() == 2 || day.size() == 3) && StartsWithIgnoringCase(name, day.c_str());
+    if (whole || short_form) weekday = d;
+  }
+  int no_day = -1;
+  std::int64_t seconds = 0;
+  if (weekday < 0 || !ParseClock(Trim(trimmed.substr(blank)), &no_day, &seconds) || no_day >= 0) return false;
+  *hours = weekday * 24.0 + static_cast<double>(seconds) / kSecondsPerHour;
+  problem->clear();
+  return true;
+}
+
 std::string FormatTimeWord(std::uint16_t word) {
   const std::int64_t minutes = BoardMinuteOf(word);
   const std::int64_t of_day = minutes % kMinutesPerDay;

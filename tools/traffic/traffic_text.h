@@ -69,6 +69,11 @@ std::string PeriodName(std::uint16_t period_code);
 bool ParseTimeText(const std::string& text, std::uint16_t period_code, std::uint16_t* word,
                    std::string* problem, bool days_from_monday = false);
 
+// A moment of the week as a user writes it, a day and a UTC time ("Mon 08:30", "monday
+// 8:30", "Mo 08:30:15"; the day in two or three letters or whole, in any case), as hours
+// since Sunday 00:00 UTC (32.5). False with the problem (naming the text) in *problem.
+bool ParseWeekMoment(const std::string& text, double* hours, std::string* problem);
+
 // A time word as the texts write it, in its own period: the minute the board shows,
 // "HH:MM", with a day prefix "D/" when weekly. It packs back to the same word for every
 // word a text gives.

@@ -28,12 +28,17 @@ const testing::ToolProgram& Tool() {
   return tool;
 }
 
+// relative, a path below some folder, as the tool names it: its parts joined by the
+// system's separator.
+std::string Native(std::string relative) {
+  std::replace(relative.begin(), relative.end(), '/', Tool().windows() ? '\\' : '/');
+  return relative;
+}
+
 // The path the tool names for relative, a path below the folder given as root: the
 // parts joined by the system's separator, after the root as it was given.
-std::string Found(const std::string& root, std::string relative) {
-  const char separator = Tool().windows() ? '\\' : '/';
-  std::replace(relative.begin(), relative.end(), '/', separator);
-  return root.back() == '/' ? root + relative : root + separator + relative;
+std::string Found(const std::string& root, const std::string& relative) {
+  return root.back() == '/' ? root + Native(relative) : root + Native("/" + relative);
 }
 
 // The names of the simulator's folders and of the directory file, as one installation
@@ -164,12 +169,14 @@ class CheckCommandTest : public ::testing::Test {
   testing::TempFolder output_;
 };
 
-// What the check says about the simulator folder of MakeSimulator, given as root.
-std::string ExpectedSummary(const Spelling& s, const std::string& root) {
-  return "directory: " + Found(root, s.gauges + "/" + s.dat) +
+// What the check says about the simulator folder of MakeSimulator.
+std::string ExpectedSummary(const Spelling& s) {
+  return "directory: " + Native(s.gauges + "/" + s.dat) +
          ", 2 airlines, 3 airports\n"
-         "liveries:  8 in 3 aircraft.cfg files (1 without atc_airline), 5 callsigns, 2 known to Gantrel.dat\n"
-         "traffic:   3 traffic files, 4 aircraft, 9 legs to 6 airports, 3 known to Gantrel.dat\n"
+         "liveries:  8 in 3 aircraft.cfg files (1 without atc_airline)\n"
+         "           5 callsigns, 2 known to Gantrel.dat\n"
+         "traffic:   3 traffic files, 4 aircraft, 9 legs to 6 airports\n"
+         "           3 known to Gantrel.dat\n"
          "\n"
          "missing callsigns, by the liveries that use them:\n"
          "  3  Shamrock\n"
@@ -232,7 +239,7 @@ TEST_F(CheckCommandTest, ListsWhatTheInstallationsTrafficNeedsMostUsedFirst) {
       const CommandResult run = Dat({"check", sim, "--missing-airlines", "airlines-missing.csv",
                                      "--missing-airports", "airports-missing.csv"});
       EXPECT_EQ(run.status, 1);
-      EXPECT_EQ(run.out, ExpectedSummary(spelling, sim));
+      EXPECT_EQ(run.out, ExpectedSummary(spelling));
       EXPECT_EQ(run.err, ExpectedProblems(spelling, sim));
       EXPECT_EQ(testing::ReadFileBytes(folder_.File("airlines-missing.csv")), AsWritten(kMissingAirlines));
       EXPECT_EQ(testing::ReadFileBytes(folder_.File("airports-missing.csv")), AsWritten(kMissingAirports));
@@ -250,7 +257,7 @@ TEST_F(CheckCommandTest, ChecksAnInstallationInAFolderNamedInAnyLanguage) {
   MakeSimulator(kAsInstalled, sim);
   const CommandResult run = Dat({"check", sim});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, ExpectedSummary(kAsInstalled, sim));
+  EXPECT_EQ(run.out, ExpectedSummary(kAsInstalled));
   EXPECT_EQ(run.err, ExpectedProblems(kAsInstalled, sim));
 }
 
@@ -286,7 +293,7 @@ TEST_F(CheckCommandTest, TheGuidesRoundTripKeepsWhatTheUserWrote) {
   folder_.Write("my-airports.csv", airports_filled);
   const CommandResult second = Dat(check);
   EXPECT_EQ(second.status, 1);
-  EXPECT_EQ(second.out, ExpectedSummary(kAsInstalled, "sim"));
+  EXPECT_EQ(second.out, ExpectedSummary(kAsInstalled));
   EXPECT_EQ(second.err,
             ExpectedProblems(kAsInstalled, "sim") +
                 "gantrel-dat: my-airlines.csv: 3 callsigns kept as they stand, none newly missing\n"
@@ -319,19 +326,19 @@ TEST_F(CheckCommandTest, TheGuidesRoundTripKeepsWhatTheUserWrote) {
   folder_.Write("sim/Aircraft/B737_DM/aircraft.cfg", "[fltsim.0]\r\natc_airline=MAERSKAIR\r\n");
   const CommandResult third = Dat(check);
   EXPECT_EQ(third.status, 1);
-  EXPECT_EQ(third.out,
-            "directory: " + Found("sim", "Gauges/Gantrel.dat") +
-                ", 4 airlines, 5 airports\n"
-                "liveries:  9 in 4 aircraft.cfg files (1 without atc_airline), 6 callsigns, 4 known to "
-                "Gantrel.dat\n"
-                "traffic:   3 traffic files, 4 aircraft, 9 legs to 6 airports, 5 known to Gantrel.dat\n"
-                "\n"
-                "missing callsigns, by the liveries that use them:\n"
-                "  1  AIR BERLIN\n"
-                "  1  MAERSKAIR\n"
-                "\n"
-                "missing airports, by the legs that fly to them:\n"
-                "  1  LOWW\n");
+  EXPECT_EQ(third.out, "directory: " + Native("Gauges/Gantrel.dat") +
+                           ", 4 airlines, 5 airports\n"
+                           "liveries:  9 in 4 aircraft.cfg files (1 without atc_airline)\n"
+                           "           6 callsigns, 4 known to Gantrel.dat\n"
+                           "traffic:   3 traffic files, 4 aircraft, 9 legs to 6 airports\n"
+                           "           5 known to Gantrel.dat\n"
+                           "\n"
+                           "missing callsigns, by the liveries that use them:\n"
+                           "  1  AIR BERLIN\n"
+                           "  1  MAERSKAIR\n"
+                           "\n"
+                           "missing airports, by the legs that fly to them:\n"
+                           "  1  LOWW\n");
   EXPECT_EQ(third.err,
             ExpectedProblems(kAsInstalled, "sim") +
                 "gantrel-dat: my-airlines.csv: 3 callsigns kept as they stand, 1 newly missing added\n"
@@ -368,7 +375,7 @@ TEST_F(CheckCommandTest, LeavesAFileThatIsNoListAsItStands) {
     folder_.Write("my-airlines.csv", c.airlines);
     const CommandResult run = Dat({"check", "sim", "--missing-airlines", "my-airlines.csv"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, ExpectedSummary(kAsInstalled, "sim"));
+    EXPECT_EQ(run.out, ExpectedSummary(kAsInstalled));
     EXPECT_EQ(run.err, ExpectedProblems(kAsInstalled, "sim") + "gantrel-dat: " + c.problem + "\n");
     EXPECT_EQ(testing::ReadFileBytes(folder_.File("my-airlines.csv")), c.airlines);
   }

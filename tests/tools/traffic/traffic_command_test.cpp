@@ -27,7 +27,8 @@ namespace {
 
 const char* const kUsage =
     "usage: gantrel-traffic list FILE.bgl\n"
-    "       gantrel-traffic leg FILE.bgl --index N --now H [--flight F] [--step-back 0|1]\n"
+    "       gantrel-traffic leg FILE.bgl --index N (--at \"DAY HH:MM\" | --now H) [--flight F]\n"
+    "                                            [--step-back 0|1]\n"
     "       gantrel-traffic write DESCRIPTION OUT.bgl\n"
     "       gantrel-traffic compile Flightplans_NAME.txt [--aircraft Aircraft_NAME.txt] -o OUT.bgl\n";
 
@@ -55,32 +56,38 @@ class TrafficCommandTest : public ::testing::Test {
   testing::TempFolder output_;
 };
 
-// The texts' times are stored just under their minutes (06:00 as 05:59:49.45, 5.99707
-// hours), so that the board shows the minutes written.
-TEST_F(TrafficCommandTest, PrintsTheLegTheReaderFindsOnOneLine) {
+// The leg as the board would list it, its times as the board shows them (the texts'
+// times are stored just under their minutes, 06:00 as 05:59:49.45, and the board shows
+// the minute after the one begun), its weekday always, whether the moment of the week is
+// given as a day and a time or in hours.
+TEST_F(TrafficCommandTest, PrintsTheLegTheReaderFinds) {
   folder_.Write("Flightplans_Two.txt", kTwoLegs);
   ASSERT_EQ(Traffic({"compile", "Flightplans_Two.txt", "-o", "traffic_Two.bgl"}).status, 0);
+  const char* const arrived =
+      "AAAA to BBBB, flight 101, FL310, IFR, arrived\ndeparts 06:00 Tu, arrives 09:00 Tu (times UTC)\n";
+  const char* const departing =
+      "BBBB to AAAA, flight 102, FL310, IFR, departing\ndeparts 12:00 Mo, arrives 15:00 Mo (times UTC)\n";
   const struct {
     std::vector<std::string> arguments;
     const char* line;
   } cases[] = {
-      {{"--index", "1", "--now", "34.5"},
-       "origin=AAAA destination=BBBB departure=53.9971 arrival=56.9971 flight=101 stage=2 cruise=310 "
-       "vfr=0\n"},
-      {{"--now", "35.8333", "--index", "-1", "--step-back", "1"},
-       "origin=BBBB destination=AAAA departure=35.9971 arrival=38.9971 flight=102 stage=1 cruise=310 "
-       "vfr=0\n"},
+      {{"--index", "1", "--now", "34.5"}, arrived},
+      {{"--index", "1", "--at", "Mon 10:30"}, arrived},
+      {{"--at", "monday 10:30:00", "--index", "1"}, arrived},
+      {{"--now", "35.8333", "--index", "-1", "--step-back", "1"}, departing},
+      {{"--at", "MO 11:50", "--index", "-1"}, departing},
       {{"--index", "1", "--now", "34.5", "--flight", "101"},
-       "origin=AAAA destination=BBBB departure=53.9971 arrival=56.9971 flight=101 stage=0 cruise=350 "
-       "vfr=0\n"},
-      {{"--index", "1", "--now", "34.5", "--step-back", "0"},
-       "origin=BBBB destination=AAAA departure=35.9971 arrival=38.9971 flight=102 stage=0 cruise=310 "
-       "vfr=0\n"},
+       "AAAA to BBBB, flight 101, FL350, IFR\ndeparts 06:00 Tu, arrives 09:00 Tu (times UTC)\n"},
+      {{"--index", "1", "--at", "Mon 10:30", "--step-back", "0"},
+       "BBBB to AAAA, flight 102, FL310, IFR\ndeparts 12:00 Mo, arrives 15:00 Mo (times UTC)\n"},
+      // Times past the end of the week, on the Sunday after it.
+      {{"--index", "1", "--at", "Sat 23:59"},
+       "BBBB to AAAA, flight 102, FL350, IFR, arrived\ndeparts 12:00 Su, arrives 15:00 Su (times UTC)\n"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments = {"leg", "traffic_Two.bgl"};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-    SCOPED_TRACE(c.line);
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
     const CommandResult run = Traffic(arguments);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, c.line);
@@ -104,8 +111,7 @@ TEST_F(TrafficCommandTest, SaysWhyTheReaderGivesTheDefaultLeg) {
   std::string error;
   ASSERT_TRUE(WriteFileBytes(BuildTrafficBytes(plan, overrides), folder_.File("legless.bgl"), &error))
       << error;
-  const std::string default_leg =
-      "origin=---- destination=---- departure=0.0000 arrival=0.0000 flight=0 stage=0 cruise=0 vfr=0\n";
+  const std::string default_leg = "---- to ---- (no leg found: the board shows ---- for both airports)\n";
   const std::string why = ", so the reader gives the default leg\n";
   const struct {
     std::vector<std::string> arguments;
@@ -141,11 +147,10 @@ TEST_F(TrafficCommandTest, SaysWhyTheReaderGivesTheDefaultLeg) {
        default_leg,
        "gantrel-traffic: legless.bgl: index 3: the file has aircraft 1 to 2 only" + why},
       {{"two.bgl", "--index", "1", "--now", "202.5"},
-       "origin=AAAA destination=BBBB departure=221.9971 arrival=224.9971 flight=101 stage=2 cruise=310 "
-       "vfr=0\n",
+       "AAAA to BBBB, flight 101, FL310, IFR, arrived\ndeparts 06:00 Tu, arrives 09:00 Tu (times UTC)\n",
        "gantrel-traffic: --now 202.5 lies outside the week (0 to 168 hours), where the gauge never looks\n"},
       {{"two.bgl", "--index", "1", "--now", "-0.5"},
-       "origin=BBBB destination=AAAA departure=11.9971 arrival=14.9971 flight=102 stage=2 cruise=350 vfr=0\n",
+       "BBBB to AAAA, flight 102, FL350, IFR, arrived\ndeparts 12:00 Su, arrives 15:00 Su (times UTC)\n",
        "gantrel-traffic: --now -0.5 lies outside the week (0 to 168 hours), where the gauge never looks\n"},
   };
   for (const auto& c : cases) {
@@ -277,8 +282,21 @@ TEST_F(TrafficCommandTest, ExplainsABadCommandLineWithTheUsageAndStatus2) {
       {{"list"}, "list takes one traffic file"},
       {{"list", "a.bgl", "b.bgl"}, "list takes one traffic file"},
       {{"leg"}, "leg takes one traffic file"},
-      {{"leg", "a.bgl", "--index", "1"}, "leg needs --index and --now"},
-      {{"leg", "a.bgl", "--now", "3"}, "leg needs --index and --now"},
+      {{"leg", "a.bgl", "--index", "1"}, "leg needs --index and --at or --now"},
+      {{"leg", "a.bgl", "--now", "3"}, "leg needs --index and --at or --now"},
+      {{"leg", "a.bgl", "--index", "1", "--now", "3", "--at", "Mon 08:30"},
+       "leg takes --at or --now, not both"},
+      {{"leg", "a.bgl", "--index", "1", "--at", "Mon"},
+       "--at \"Mon\" is not a day and a time of the week in UTC (\"Mon 08:30\")"},
+      {{"leg", "a.bgl", "--index", "1", "--at", "Mondays 08:30"},
+       "--at \"Mondays 08:30\" is not a day and a time of the week in UTC (\"Mon 08:30\")"},
+      {{"leg", "a.bgl", "--index", "1", "--at", "M 08:30"},
+       "--at \"M 08:30\" is not a day and a time of the week in UTC (\"Mon 08:30\")"},
+      {{"leg", "a.bgl", "--index", "1", "--at", "Mon 24:00"},
+       "--at \"Mon 24:00\" is not a day and a time of the week in UTC (\"Mon 08:30\")"},
+      {{"leg", "a.bgl", "--index", "1", "--at", "Mon 1/08:30"},
+       "--at \"Mon 1/08:30\" is not a day and a time of the week in UTC (\"Mon 08:30\")"},
+      {{"leg", "a.bgl", "--index", "1", "--at"}, "--at needs a day and a time (\"Mon 08:30\")"},
       {{"leg", "a.bgl", "--index", "x", "--now", "3"}, "--index \"x\" is not a whole number"},
       {{"leg", "a.bgl", "--index", "2147483648", "--now", "3"},
        "--index \"2147483648\" is not a whole number"},
@@ -398,9 +416,9 @@ TEST_F(TrafficCommandTest, ReachesFilesByThePathsAUserGives) {
 
     EXPECT_EQ(Traffic({"list", c.path}).out, kTwoLegsListing);
     const CommandResult leg = Traffic({"leg", c.path, "--index", "1", "--now", "34.5"});
-    EXPECT_EQ(leg.out,
-              "origin=AAAA destination=BBBB departure=53.9971 arrival=56.9971 flight=101 stage=2 cruise=310 "
-              "vfr=0\n");
+    EXPECT_EQ(
+        leg.out,
+        "AAAA to BBBB, flight 101, FL310, IFR, arrived\ndeparts 06:00 Tu, arrives 09:00 Tu (times UTC)\n");
     EXPECT_EQ(leg.err, "");
 
     const CommandResult missing = Traffic({"list", c.path + ".old"});
