@@ -31,6 +31,8 @@ std::size_t ReadInput(PlatformFile*, std::uint64_t offset, void* out, std::size_
 
 void CloseInput(PlatformFile*) {}
 
+std::uint64_t InputSize(PlatformFile*) { return g_input_size; }
+
 void Require(bool promise) {
   if (!promise) __builtin_trap();
 }
@@ -103,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   g_platform_calls.open_file = OpenInput;
   g_platform_calls.read_file = ReadInput;
   g_platform_calls.close_file = CloseInput;
+  g_platform_calls.file_size = InputSize;
 
   Directory directory = {};
   LoadDirectoryFrom(&directory, "C:\\Sim\\Gauges\\Gantrel.dat");

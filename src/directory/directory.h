@@ -46,7 +46,9 @@ constexpr std::size_t kAirportLabelSize = 28;  // "%.3s %-23.23s" and the termin
 void LoadDirectory(Directory* directory);
 // Loads the directory from a file given by its Windows path, releasing what the
 // directory held before (it must be empty or loaded). A file shorter than its counts
-// keeps the whole records it holds; a failed allocation leaves both tables empty.
+// keeps the whole records it holds, and its tables take no more room than those; a
+// file whose size cannot be told holds none. A failed allocation leaves both tables
+// empty.
 void LoadDirectoryFrom(Directory* directory, const char* path);
 // Releases both tables and leaves the directory empty.
 void FreeDirectory(Directory* directory);

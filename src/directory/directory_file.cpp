@@ -21,17 +21,21 @@ std::uint16_t ReadU16(const unsigned char* bytes) {
 }
 
 // Reads up to `announced` records of `record_size` bytes at `offset` into a table of its
-// own. A file that ends early keeps only the records that arrived whole, so no record
-// holds bytes that were never read. Sets *table to null and *count to 0 when none did.
-// Returns false only when the table could not be allocated.
-bool ReadTable(PlatformFile* file, std::uint64_t offset, std::size_t record_size, std::size_t announced,
-               void** table, std::int32_t* count) {
+// own, sized by the whole records the file holds there, so that the counts of a damaged
+// or hostile file (up to 65 535 of each, 13.9 MB) cost no memory beyond its own size. A
+// file that ends early, or reads short of its size, keeps only the records that arrived
+// whole, so no record holds bytes that were never read. Sets *table to null and *count
+// to 0 when none did. Returns false only when the table could not be allocated.
+bool ReadTable(PlatformFile* file, std::uint64_t file_size, std::uint64_t offset, std::size_t record_size,
+               std::size_t announced, void** table, std::int32_t* count) {
   *table = nullptr;
   *count = 0;
-  if (announced == 0) return true;
-  void* records = std::malloc(announced * record_size);
+  const std::uint64_t held = offset < file_size ? (file_size - offset) / record_size : 0;
+  const std::size_t wanted = held < announced ? static_cast<std::size_t>(held) : announced;
+  if (wanted == 0) return true;
+  void* records = std::malloc(wanted * record_size);
   if (!records) return false;
-  const std::size_t whole = PlatformReadFile(file, offset, records, announced * record_size) / record_size;
+  const std::size_t whole = PlatformReadFile(file, offset, records, wanted * record_size) / record_size;
   if (whole == 0) {
     std::free(records);
     return true;
@@ -70,12 +74,13 @@ void LoadDirectoryFrom(Directory* directory, const char* path) {
   // those arrived; a file that is short there holds no airports at all.
   const std::uint64_t airports_offset = kCountsSize + airline_count * sizeof(AirlineRecord);
 
+  const std::uint64_t file_size = PlatformFileSize(file);
   void* airlines = nullptr;
   void* airports = nullptr;
-  const bool allocated = ReadTable(file, kCountsSize, sizeof(AirlineRecord), airline_count, &airlines,
-                                   &directory->airline_count) &&
-                         ReadTable(file, airports_offset, sizeof(AirportRecord), airport_count, &airports,
-                                   &directory->airport_count);
+  const bool allocated = ReadTable(file, file_size, kCountsSize, sizeof(AirlineRecord), airline_count,
+                                   &airlines, &directory->airline_count) &&
+                         ReadTable(file, file_size, airports_offset, sizeof(AirportRecord), airport_count,
+                                   &airports, &directory->airport_count);
   PlatformCloseFile(file);
   directory->airlines = static_cast<AirlineRecord*>(airlines);
   directory->airports = static_cast<AirportRecord*>(airports);

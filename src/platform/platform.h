@@ -58,6 +58,8 @@ struct PlatformCalls {
   // where a thread cannot be waited for): waits a bounded time for a run in progress
   // to return, then ends the thread where it stands.
   void (*abandon_worker)(PlatformWorker* worker);
+  // The size of an open file in bytes; 0 when it cannot be told.
+  std::uint64_t (*file_size)(PlatformFile* file);
 };
 
 // The calls in use; tests may replace entries and must restore them.
@@ -96,5 +98,6 @@ inline PlatformWorker* PlatformStartWorker(WorkerProcedure procedure, void* cont
 inline void PlatformPostWork(PlatformWorker* worker) { g_platform_calls.post_work(worker); }
 inline void PlatformStopWorker(PlatformWorker* worker) { g_platform_calls.stop_worker(worker); }
 inline void PlatformAbandonWorker(PlatformWorker* worker) { g_platform_calls.abandon_worker(worker); }
+inline std::uint64_t PlatformFileSize(PlatformFile* file) { return g_platform_calls.file_size(file); }
 
 }  // namespace gantrel

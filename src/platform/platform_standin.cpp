@@ -22,6 +22,7 @@ constexpr PlatformCalls kDefaultCalls = {
     // A shared library's unload may wait for a thread, so the worker is stopped as
     // the deinit routine would.
     standin::StopWorker,
+    standin::FileSize,
 };
 
 }  // namespace

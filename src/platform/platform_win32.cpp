@@ -154,11 +154,17 @@ void Win32AbandonWorker(PlatformWorker* handle) {
   ReleaseWorker(worker);
 }
 
+std::uint64_t Win32FileSize(PlatformFile* file) {
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(reinterpret_cast<HANDLE>(file), &size) || size.QuadPart < 0) return 0;
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
 // Constant-initialised, so the calls are in place before any code of the module runs.
 constexpr PlatformCalls kDefaultCalls = {
     Win32SetTimer,   Win32KillTimer,   Win32MessageBox, Win32ModuleFileName, Win32FindWindow,
     Win32SendMessage, Win32OpenFile,   Win32ReadFile,   Win32CloseFile,      Win32StartWorker,
-    Win32PostWork,    Win32StopWorker, Win32AbandonWorker,
+    Win32PostWork,    Win32StopWorker, Win32AbandonWorker, Win32FileSize,
 };
 
 }  // namespace

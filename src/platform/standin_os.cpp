@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -374,6 +375,13 @@ void CloseFile(PlatformFile* file) {
   if (!file) return;
   close(DescriptorOf(file));
   --g_open_files;
+}
+
+std::uint64_t FileSize(PlatformFile* file) {
+  if (!file) return 0;
+  struct stat status;
+  if (fstat(DescriptorOf(file), &status) != 0 || status.st_size < 0) return 0;
+  return static_cast<std::uint64_t>(status.st_size);
 }
 
 std::size_t OpenFileCount() { return g_open_files; }

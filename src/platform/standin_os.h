@@ -85,6 +85,8 @@ GANTREL_STANDIN_API PlatformFile* OpenFile(const char* windows_path);
 GANTREL_STANDIN_API std::size_t ReadFile(PlatformFile* file, std::uint64_t offset, void* out,
                                          std::size_t size);
 GANTREL_STANDIN_API void CloseFile(PlatformFile* file);
+// The open file's size; 0 when it cannot be told.
+GANTREL_STANDIN_API std::uint64_t FileSize(PlatformFile* file);
 GANTREL_STANDIN_API std::size_t OpenFileCount();
 
 // Worker threads, as the module's platform layer makes them on Windows: each waits for

@@ -11,6 +11,7 @@
 
 #include "platform/platform.h"
 #include "platform/standin_os.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/temp_folder.h"
 #include "tools/dat/directory_data.h"
 
@@ -337,6 +338,45 @@ TEST_F(DirectoryTest, AFileShorterThanItsCountsKeepsTheWholeRecordsItHolds) {
       const bool airport_kept = i < c.airports_found.size();
       EXPECT_EQ(LabelFor(directory_, all_airports[i]).size(), airport_kept ? 27u : 4u) << all_airports[i];
     }
+    EXPECT_EQ(standin::OpenFileCount(), open_files_);
+  }
+}
+
+// The counts of a damaged or hostile file would ask for up to 13.9 MB of tables; they
+// take the room of the whole records the file holds and no more.
+TEST_F(DirectoryTest, AFilesTablesTakeTheRoomOfTheRecordsItHoldsWhateverItsCounts) {
+  const std::string full = EncodedBytes(kSmallDirectory);
+  const std::string airlines = full.substr(4, 3 * sizeof(AirlineRecord));
+  const std::string airports = full.substr(4 + airlines.size());
+  const std::string most = "\xff\xff";
+  const std::string none(2, '\0');
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::int32_t airline_count;
+    std::int32_t airport_count;
+  } cases[] = {
+      {"the most of each and no records", most + most, 0, 0},
+      {"the most of each and two airlines and a half",
+       most + most + airlines.substr(0, 2 * sizeof(AirlineRecord) + 50), 2, 0},
+      {"the most of each and three airlines", most + most + airlines, 3, 0},
+      {"the most airports and three of them", none + most + airports, 0, 3},
+      {"the most airports and a half of one", none + most + airports.substr(0, 60), 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreeDirectory(&directory_);
+    folder_.Write("Gauges/Gantrel.dat", c.bytes);
+    const std::string path = folder_.File("Gauges/Gantrel.dat");
+    const testing::AllocationWatch watch;
+    LoadDirectoryFrom(&directory_, path.c_str());
+    const std::size_t bytes = watch.bytes();
+    EXPECT_EQ(directory_.airline_count, c.airline_count);
+    EXPECT_EQ(directory_.airport_count, c.airport_count);
+    EXPECT_EQ(bytes, static_cast<std::size_t>(c.airline_count) * sizeof(AirlineRecord) +
+                         static_cast<std::size_t>(c.airport_count) * sizeof(AirportRecord));
+    EXPECT_EQ(CodeFor(directory_, "SPEEDBIRD"), c.airline_count > 0 ? "BA" : "--");
+    EXPECT_EQ(LabelFor(directory_, "EGLL").size(), c.airport_count > 0 ? 27u : 4u);
     EXPECT_EQ(standin::OpenFileCount(), open_files_);
   }
 }

@@ -57,8 +57,10 @@ TEST_F(StandInTest, FindsFilesWithoutRegardToCaseAsWindowsDoes) {
     char bytes[4] = {};
     EXPECT_EQ(standin::ReadFile(file, 1, bytes, 3), 2u);  // short at the end of the file
     EXPECT_STREQ(bytes, "bc");
+    EXPECT_EQ(standin::FileSize(file), 3u);
     standin::CloseFile(file);
   }
+  EXPECT_EQ(standin::FileSize(nullptr), 0u);
   const char* const missing[] = {
       "C:\\Sim\\Scenery\\World\\Traffic_ABD.bgl",
       "C:\\Sim\\Scenery\\Traffic_ABC.bgl",

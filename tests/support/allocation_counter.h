@@ -9,15 +9,19 @@ namespace gantrel::testing {
 
 // Allocations made since the program started.
 std::size_t AllocationCount();
+// The bytes they asked for.
+std::size_t AllocatedBytes();
 
 // The allocations made while it lives.
 class AllocationWatch {
  public:
-  AllocationWatch() : start_(AllocationCount()) {}
+  AllocationWatch() : start_(AllocationCount()), start_bytes_(AllocatedBytes()) {}
   std::size_t allocations() const { return AllocationCount() - start_; }
+  std::size_t bytes() const { return AllocatedBytes() - start_bytes_; }
 
  private:
   std::size_t start_;
+  std::size_t start_bytes_;
 };
 
 }  // namespace gantrel::testing
