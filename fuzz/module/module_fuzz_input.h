@@ -80,6 +80,7 @@ enum Action : std::uint8_t {
   ActionOfferInterface,  // whether start-up finds ITrafficInfo
   ActionReload,          // the module unloaded and loaded again, as the simulator does
   ActionGaugeRoutine,    // gauge index, routine index (query to kill), phase of generate
+  ActionReinit,          // the module's deinit routine, then its init routine, the file kept
   kActionCount
 };
 

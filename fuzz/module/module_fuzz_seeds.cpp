@@ -204,6 +204,12 @@ int main(int argc, char** argv) {
     }
   }
   reload.Redraw();
+  // The deinit and init routines with the power on, the module file kept loaded: the
+  // power is found off, and one press turns it on again.
+  reload.Raw({ActionReinit});
+  reload.Redraw();
+  reload.Click(kPower);
+  reload.Redraw();
   reload.Save(folder / "reload");
 
   Seed empty;

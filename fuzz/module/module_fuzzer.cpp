@@ -7,15 +7,19 @@
 // or shows any date and time. After every step the board state must lie within its
 // ranges, after every redraw every text must end within its element and every lamp
 // show one of its pictures, every generic routine must hand the host the first element
-// of the first gauge, and no timer may outlive the module. The sanitizers catch the
-// rest.
+// of the first gauge, and no timer, worker or open file may outlive the module. The
+// traffic file and Gantrel.dat are served from memory through the platform's file
+// calls, which also check that the module reads only files it holds open. The
+// sanitizers catch the rest.
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "board/board.h"
+#include "common/text.h"
 #include "follow/follow.h"
 #include "fuzz/module/module_fuzz_input.h"
 #include "gauges/refresh_timer.h"
@@ -37,14 +41,25 @@ using namespace gantrel::fuzz;
 constexpr char kSimFolder[] = "C:\\FS9\\";
 constexpr char kTrafficName[] = "Scenery\\World\\scenery\\traffic";
 constexpr char kMissingName[] = "Scenery\\World\\scenery\\no such traffic";
+constexpr char kTrafficPath[] = "C:\\FS9\\Scenery\\World\\scenery\\traffic.bgl";
+constexpr char kDirectoryPath[] = "C:\\FS9\\Gauges\\Gantrel.dat";
 constexpr std::size_t kLongNameLength = 250;
 constexpr std::uint16_t kDaily = 6;
 constexpr std::uint16_t kWeekly = 7;
 constexpr std::uint8_t kRawIndexFrom = 0x80;
 constexpr std::uint8_t kRawServiceCodeFrom = 0xF0;
 
+// A file the module may open, held in memory; Windows finds it by its path without
+// regard to case. Opens and closes are counted atomically, as a worker of the module's
+// may read files beside the simulator's thread.
+struct MemoryFile {
+  const char* windows_path;
+  std::vector<std::uint8_t> bytes;
+  std::atomic<int> open_count;
+};
+
 struct Harness {
-  std::string folder;
+  MemoryFile files[2];
   testing::FixedTraffic traffic;
   testing::FixedOffsetServer server;
   PanelFunctionTable panels;
@@ -87,6 +102,46 @@ void StopInlineWorker(PlatformWorker*) { g_inline_worker.running = false; }
 
 void GANTREL_STDCALL IgnoreKeyEvent(std::uint32_t, std::uint32_t) {}
 
+MemoryFile* FileOf(PlatformFile* file) {
+  for (MemoryFile& memory : g_harness->files) {
+    if (file == reinterpret_cast<PlatformFile*>(&memory)) {
+      if (memory.open_count.load() <= 0) Fail("a file was used after it was closed", 0);
+      return &memory;
+    }
+  }
+  Fail("a file was used that was never opened", 0);
+}
+
+PlatformFile* OpenMemoryFile(const char* windows_path) {
+  for (MemoryFile& memory : g_harness->files) {
+    const std::size_t length = std::strlen(memory.windows_path);
+    if (std::strlen(windows_path) == length && EqualsFolded(windows_path, memory.windows_path, length)) {
+      memory.open_count.fetch_add(1);
+      return reinterpret_cast<PlatformFile*>(&memory);
+    }
+  }
+  return nullptr;
+}
+
+std::size_t ReadMemoryFile(PlatformFile* file, std::uint64_t offset, void* out, std::size_t size) {
+  const MemoryFile* memory = FileOf(file);
+  if (offset >= memory->bytes.size()) return 0;
+  const std::size_t available = memory->bytes.size() - static_cast<std::size_t>(offset);
+  const std::size_t count = size < available ? size : available;
+  std::memcpy(out, memory->bytes.data() + offset, count);
+  return count;
+}
+
+void CloseMemoryFile(PlatformFile* file) { FileOf(file)->open_count.fetch_sub(1); }
+
+std::uint64_t MemoryFileSize(PlatformFile* file) { return FileOf(file)->bytes.size(); }
+
+int OpenFiles() {
+  int open = 0;
+  for (const MemoryFile& memory : g_harness->files) open += memory.open_count.load();
+  return open;
+}
+
 // Whichever gauge's routine calls it, an element-list operation gets the first element
 // of the first gauge in Linkage.
 void CheckElement(ElementHeader* element) {
@@ -110,10 +165,9 @@ traffic::LegPlan Leg(const char* to, std::uint16_t code, double departure, doubl
 }
 
 // Sixteen aircraft on daily and weekly plans between the directory's airports, one with
-// a single leg, one with its departures out of order, some flying VFR.
-void WriteWorld(const std::string& folder) {
-  std::filesystem::create_directories(folder + "/Scenery/World/scenery");
-  std::filesystem::create_directories(folder + "/Gauges");
+// a single leg, one with its departures out of order, some flying VFR, as the traffic
+// writer makes their file, and the directory as the directory builder makes it.
+void BuildWorld(Harness& h) {
   traffic::TrafficPlan plan;
   const char* airports[] = {"EDDF", "EGLL", "EGKK", "LFPG", "AAAA", "ZZZZ"};
   for (std::uint32_t a = 0; a < kTrafficFileEntries; ++a) {
@@ -137,10 +191,13 @@ void WriteWorld(const std::string& folder) {
     plan.aircraft.push_back(aircraft);
   }
   std::string error;
-  if (!traffic::WriteTrafficFile(plan, folder + "/Scenery/World/scenery/traffic.bgl", &error)) {
+  if (!traffic::CheckTrafficPlan(plan, &error)) {
     std::fprintf(stderr, "module fuzzer: %s\n", error.c_str());
     std::exit(1);
   }
+  h.files[0].windows_path = kTrafficPath;
+  h.files[0].bytes = traffic::BuildTrafficBytes(plan);
+
   dat::DirectoryData directory;
   directory.airlines = {{"LH", "Lufthansa", "Lufthansa German Airlines"},
                         {"BA", "Speedbird", "British Airways"}};
@@ -149,10 +206,13 @@ void WriteWorld(const std::string& folder) {
                         {"EGKK", "LGW", "London", "Gatwick", ""},
                         {"LFPG", "CDG", "Paris", "Charles de Gaulle", "Roissy"},
                         {"AAAA", "AAA", "All flights", "A city that claims the first place", ""}};
-  if (!dat::WriteDirectoryFile(directory, folder + "/Gauges/Gantrel.dat", true, &error)) {
+  std::string bytes;
+  if (!dat::EncodeDirectory(directory, true, &bytes, &error)) {
     std::fprintf(stderr, "module fuzzer: %s\n", error.c_str());
     std::exit(1);
   }
+  h.files[1].windows_path = kDirectoryPath;
+  h.files[1].bytes.assign(bytes.begin(), bytes.end());
 }
 
 void ReadAircraft(InputReader& in, Harness& h) {
@@ -213,8 +273,22 @@ bool IsRange(std::uint32_t range_nm) {
   return false;
 }
 
+// The refresh timers running: the one that the power switch started, while the power
+// is on, and none while it is off.
+std::size_t RefreshTimers() {
+  standin::TimerRecord timers[standin::kMaxTimers];
+  const std::size_t count = standin::ListTimers(timers, standin::kMaxTimers);
+  std::size_t refresh_timers = 0;
+  for (std::size_t i = 0; i < count && i < standin::kMaxTimers; ++i) {
+    if (timers[i].procedure == RefreshTimerProc) ++refresh_timers;
+  }
+  return refresh_timers;
+}
+
 void CheckState() {
   const BoardState& state = g_board_state;
+  if (RefreshTimers() != (state.power ? 1u : 0u))
+    Fail("the power and the refresh timers running disagree", static_cast<long long>(RefreshTimers()));
   if (state.view != ViewBoard && state.view != ViewAirportSelect && state.view != ViewFlightInfo)
     Fail("view out of its values", state.view);
   if (state.mode < ModeArrivals || state.mode > ModeParked) Fail("mode out of its values", state.mode);
@@ -256,6 +330,7 @@ void UnloadModule() {
   if (timers != 0) Fail("a timer outlived the module", static_cast<long long>(timers));
   if (g_inline_worker.running) Fail("the board's worker outlived the module", 0);
   ModuleUnloaded();
+  if (OpenFiles() != 0) Fail("a file outlived the module", OpenFiles());
 }
 
 // A module file loaded afresh has every variable at its initial value; these are the
@@ -405,6 +480,10 @@ void RunAction(InputReader& in, Harness& h) {
     case ActionGaugeRoutine:
       RunGaugeRoutine(in, surface);
       break;
+    case ActionReinit:
+      if (Linkage.module_deinit) Linkage.module_deinit();
+      if (Linkage.module_init) Linkage.module_init();
+      break;
     case kActionCount:
       break;
   }
@@ -415,14 +494,11 @@ void RunAction(InputReader& in, Harness& h) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static Harness harness{};
   g_harness = &harness;
-  char pattern[] = "/tmp/gantrel-module-fuzz-XXXXXX";
-  if (!mkdtemp(pattern)) Fail("no temporary folder", 0);
-  harness.folder = pattern;
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(g_harness->folder, ignored);
-  });
-  WriteWorld(harness.folder);
+  BuildWorld(harness);
+  g_platform_calls.open_file = OpenMemoryFile;
+  g_platform_calls.read_file = ReadMemoryFile;
+  g_platform_calls.close_file = CloseMemoryFile;
+  g_platform_calls.file_size = MemoryFileSize;
   g_platform_calls.start_worker = StartInlineWorker;
   g_platform_calls.post_work = PostInlineWork;
   g_platform_calls.stop_worker = StopInlineWorker;
@@ -430,7 +506,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   standin::Reset();
   standin::SetMessageBoxEcho(false);
   standin::SetExecutablePath("C:\\FS9\\fs9.exe");
-  standin::MapFolder("C:\\FS9", harness.folder.c_str());
   if (!harness.server.Attach()) Fail("no offset server window", 0);
   harness.panels.ElementListQuery = OnElementList;
   harness.panels.ElementListInstall = OnElementListInstall;

@@ -66,9 +66,18 @@ FixedAircraft* FixedTraffic::Find(ObjectId id) {
   return nullptr;
 }
 
-std::uint32_t GANTREL_STDCALL FixedTraffic::LookupVariable(ITrafficInfo*, const char* name) {
+// Start-up looks every name up in the order of the table, once a load: the name after
+// the one found last is tried first, so that the state-machine fuzzer, which loads the
+// module for every input, spends its time in the module rather than here.
+std::uint32_t GANTREL_STDCALL FixedTraffic::LookupVariable(ITrafficInfo* self, const char* name) {
+  if (!name) return kUnknownName;
+  std::uint32_t& next = Of(self)->next_variable_;
+  if (next < kTrafficVariableCount && std::strcmp(name, kTrafficVariableNames[next]) == 0) return next++;
   for (std::uint32_t v = 0; v < kTrafficVariableCount; ++v) {
-    if (name && std::strcmp(name, kTrafficVariableNames[v]) == 0) return v;
+    if (std::strcmp(name, kTrafficVariableNames[v]) == 0) {
+      next = v + 1;
+      return v;
+    }
   }
   return kUnknownName;
 }

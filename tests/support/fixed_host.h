@@ -67,6 +67,7 @@ class FixedTraffic : public ITrafficInfo {
   std::uint32_t count_ = 0;
   std::uint32_t count_surplus_ = 0;
   std::uint64_t calls_ = 0;
+  std::uint32_t next_variable_ = 0;  // the variable a lookup tries first
 };
 
 // Points g_host at the table, with variable and unit ids that are their enumerators.
