@@ -52,12 +52,16 @@ int main(int argc, char** argv) {
     std::cerr << "flight_plan_seeds: cannot read " << GANTREL_SCENARIO_PLANS << "\n";
     return 1;
   }
+  // The fuzzer reads texts of up to 1 KiB: the scenario's first lines that fit.
+  constexpr std::size_t kMostSeedBytes = 1024;
+  const std::size_t cut = scenario.rfind('\n', kMostSeedBytes - 1);
+  const std::string scenario_start = scenario.substr(0, cut == std::string::npos ? 0 : cut + 1);
   std::string crlf;
   for (const char c : std::string(kPeriods)) {
     if (c == '\n') crlf += '\r';
     crlf += c;
   }
-  const bool written = Write(folder, "empty", "") && Write(folder, "scenario", scenario) &&
+  const bool written = Write(folder, "empty", "") && Write(folder, "scenario", scenario_start) &&
                        Write(folder, "periods", kPeriods) &&
                        Write(folder, "periods-crlf-bom", "\xEF\xBB\xBF" + crlf) &&
                        Write(folder, "weekly", kWeekly) &&
