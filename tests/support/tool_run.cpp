@@ -68,10 +68,18 @@ std::string ToolProgram::Text(const std::string& printed) const {
 
 ToolRun ToolProgram::Run(const std::string& folder, const std::vector<std::string>& arguments,
                          const std::string& capture_folder) const {
+  return Run(folder, arguments, capture_folder, "");
+}
+
+ToolRun ToolProgram::Run(const std::string& folder, const std::vector<std::string>& arguments,
+                         const std::string& capture_folder, const std::string& stdin_command,
+                         const std::string& shell_before) const {
   const std::string out = capture_folder + "/out";
   const std::string err = capture_folder + "/err";
+  const std::string redirected = Command(folder, arguments) + (stdin_command.empty() ? " </dev/null" : "") +
+                                 " >" + ShellQuoted(out) + " 2>" + ShellQuoted(err);
   const std::string command =
-      Command(folder, arguments) + " </dev/null >" + ShellQuoted(out) + " 2>" + ShellQuoted(err);
+      shell_before + (stdin_command.empty() ? "" : stdin_command + " | ") + "(" + redirected + ")";
   ToolRun run{ExitStatus(std::system(command.c_str())), "", ReadFileBytes(err), ReadFileBytes(out)};
   run.out = Text(run.out_bytes);
   run.err = Text(run.err);

@@ -37,6 +37,11 @@ class ToolProgram {
   // Runs the command, standard output and standard error caught in files of capture_folder.
   ToolRun Run(const std::string& folder, const std::vector<std::string>& arguments,
               const std::string& capture_folder) const;
+  // The same with shell_before run first in the same shell (a FIFO's writer started in the
+  // background) and standard input piped from the command stdin (cat FILE), or none.
+  ToolRun Run(const std::string& folder, const std::vector<std::string>& arguments,
+              const std::string& capture_folder, const std::string& stdin_command,
+              const std::string& shell_before = "") const;
 
  private:
   std::string program_;

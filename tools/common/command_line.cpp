@@ -8,6 +8,7 @@
 #include "tools/common/message_text.h"
 #include "tools/files/console.h"
 #include "tools/files/system_error.h"
+#include "tools/files/whole_file.h"
 
 namespace gantrel::tools {
 namespace {
@@ -25,6 +26,29 @@ std::string Unknown(const std::string& word) {
 }
 
 }  // namespace
+
+std::string OutputClash(const std::vector<CommandFile>& inputs, const std::vector<CommandFile>& outputs) {
+  for (std::size_t o = 0; o < outputs.size(); ++o) {
+    const CommandFile& output = outputs[o];
+    for (const CommandFile& input : inputs) {
+      if (files::IsSameFile(input.path, output.path)) {
+        return output.what + " " + output.path + " is the same file as " + input.what + " " + input.path +
+               ", which writing it would destroy: name another output";
+      }
+    }
+    // Two outputs to standard output follow each other in its stream.
+    if (output.path == files::kStandardStreamName) continue;
+    for (std::size_t before = 0; before < o; ++before) {
+      const CommandFile& other = outputs[before];
+      if (other.path == files::kStandardStreamName) continue;
+      if (output.path == other.path || files::IsSameFile(other.path, output.path)) {
+        return output.what + " " + output.path + " is the same file as " + other.what + " " + other.path +
+               ": name another output";
+      }
+    }
+  }
+  return std::string();
+}
 
 CommandLine::CommandLine(std::string program, std::string usage, std::string help)
     : program_(std::move(program)), usage_(std::move(usage)), help_(std::move(help)) {

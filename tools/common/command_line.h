@@ -19,6 +19,18 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
+// A file a command reads or writes, and how its command line names it ("-o", "the flight
+// plans").
+struct CommandFile {
+  std::string what;
+  std::string path;
+};
+
+// The problem of the first output that is the same file as an input of the command, or as
+// an output before it (files::IsSameFile, or the same path), or the empty text. Checked
+// before anything is written, so that an input is never destroyed by its command.
+std::string OutputClash(const std::vector<CommandFile>& inputs, const std::vector<CommandFile>& outputs);
+
 class CommandLine {
  public:
   // usage: the synopsis, "usage: PROGRAM ..." lines; help: what --help prints after it.

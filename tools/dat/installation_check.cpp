@@ -91,6 +91,7 @@ class Checker {
          files::FindFilesBelow({aircraft_folder}, IsAircraftCfg, &report_->problems)) {
       std::string text;
       std::string error;
+      report_->files_read.push_back(path);
       if (!files::ReadWholeFile(path, &text, &error)) {
         report_->problems.push_back(error);
         continue;
@@ -120,6 +121,7 @@ class Checker {
          files::FindFilesBelow(scenery_folders, IsTrafficFile, &report_->problems)) {
       std::string bytes;
       std::string error;
+      report_->files_read.push_back(path);
       if (!files::ReadWholeFile(path, &bytes, &error)) {
         report_->problems.push_back(error);
         continue;
@@ -259,7 +261,9 @@ bool CheckInstallation(const std::string& sim_folder, const std::string& directo
       directory_path.empty() ? files::JoinPath(sim_folder, report->directory_shown) : directory_path;
   DirectoryData data;
   std::string problem;
-  if (!ReadDirectoryFile(report->directory_path, &data, &problem)) {
+  if (!files::RequirePlacedRead(report->directory_path,
+                                "the gauge reads a directory file at places within it", &problem) ||
+      !ReadDirectoryFile(report->directory_path, &data, &problem)) {
     *error = problem + "\n" + "copy Gantrel.dat into the simulator's " + kGaugesFolder +
              " folder, or name it with --dat";
     return false;

@@ -41,6 +41,8 @@ struct InstallationReport {
   std::vector<AirportUse> airports;  // most legs first, then by code
   // "PATH: problem" or "PATH:LINE: problem" for every file, line or aircraft left out.
   std::vector<std::string> problems;
+  // Every aircraft.cfg and traffic file read, by the path the walk found it by.
+  std::vector<std::string> files_read;
 };
 
 // Checks the installation in sim_folder against the directory file at directory_path,

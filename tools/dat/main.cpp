@@ -65,6 +65,11 @@ int Build(const CommandLine& line, const Options& options) {
     return line.Usage("build needs --airports, --airlines and -o");
   }
   if (!options.operands.empty()) return line.Usage("unexpected " + tools::Quoted(options.operands[0]));
+  std::vector<tools::CommandFile> inputs;
+  for (const std::string& path : options.airport_sources) inputs.push_back({"--airports", path});
+  for (const std::string& path : options.airline_sources) inputs.push_back({"--airlines", path});
+  const std::string clash = tools::OutputClash(inputs, {{"-o", options.output}});
+  if (!clash.empty()) return line.Usage(clash);
   DirectoryData data;
   std::vector<std::string> messages;
   const bool sound =
@@ -115,6 +120,11 @@ int Dump(const CommandLine& line, const Options& options) {
   if (options.operands.size() != 1) return line.Usage("dump needs one directory file");
   if (options.airports.empty() && options.airlines.empty())
     return line.Usage("dump needs --airports or --airlines");
+  std::vector<tools::CommandFile> outputs;
+  if (!options.airports.empty()) outputs.push_back({"--airports", options.airports});
+  if (!options.airlines.empty()) outputs.push_back({"--airlines", options.airlines});
+  const std::string clash = tools::OutputClash({{"the directory file", options.operands[0]}}, outputs);
+  if (!clash.empty()) return line.Usage(clash);
   DirectoryData data;
   std::string error;
   const bool read = ReadDirectoryFile(options.operands[0], &data, &error);
@@ -159,8 +169,14 @@ std::string WithoutTrailingBlanks(std::string text) {
   return text;
 }
 
+// The gauge reads its directory file at places within it, so a lookup takes only a file:
+// a pipe would be empty at its second read.
+constexpr char kDirectoryReadAtPlaces[] = "the gauge reads a directory file at places within it";
+
 int Airline(const CommandLine& line, const Options& options) {
   if (options.operands.size() != 2) return line.Usage("airline needs a directory file and an ATC name");
+  std::string error;
+  if (!files::RequirePlacedRead(options.operands[0], kDirectoryReadAtPlaces, &error)) return line.Fail(error);
   int status = kExitOk;
   std::string atc_name;
   if (!ToGaugeText(line, "ATC name", options.operands[1], &atc_name, &status)) return status;
@@ -183,6 +199,8 @@ std::string FieldText(const char (&field)[N]) {
 
 int Airport(const CommandLine& line, const Options& options) {
   if (options.operands.size() != 2) return line.Usage("airport needs a directory file and an ICAO code");
+  std::string error;
+  if (!files::RequirePlacedRead(options.operands[0], kDirectoryReadAtPlaces, &error)) return line.Fail(error);
   int status = kExitOk;
   std::string icao;
   if (!ToGaugeText(line, "ICAO code", options.operands[1], &icao, &status)) return status;
@@ -201,9 +219,23 @@ int Airport(const CommandLine& line, const Options& options) {
 
 int Check(const CommandLine& line, const Options& options) {
   if (options.operands.size() != 1) return line.Usage("check needs one simulator folder");
+  std::vector<tools::CommandFile> outputs;
+  if (!options.missing_airlines.empty()) outputs.push_back({"--missing-airlines", options.missing_airlines});
+  if (!options.missing_airports.empty()) outputs.push_back({"--missing-airports", options.missing_airports});
+  std::vector<tools::CommandFile> inputs;
+  if (!options.dat.empty()) inputs.push_back({"--dat", options.dat});
+  std::string clash = tools::OutputClash(inputs, outputs);
+  if (!clash.empty()) return line.Usage(clash);
   InstallationReport report;
   std::string error;
   const bool checked = CheckInstallation(options.operands[0], options.dat, &report, &error);
+  // The installation's own files are inputs too: a list written over one would destroy it.
+  if (checked) {
+    inputs = {{"the directory file", report.directory_path}};
+    for (const std::string& path : report.files_read) inputs.push_back({"the installation's file", path});
+    clash = tools::OutputClash(inputs, outputs);
+    if (!clash.empty()) return line.Usage(clash);
+  }
   // What cannot be read is named before the summary, which counts without it.
   for (const std::string& problem : report.problems) line.Fail(problem);
   if (!checked) return line.Fail(error);

@@ -1,5 +1,6 @@
-// The line ends of the text files a tool writes for its users, the same on every system
-// but for the line end itself (TextLineEnd, in each system's whole_file file).
+// What the tools' file system does alike on every system: the line ends of the text files
+// a tool writes for its users (but for the line end itself, TextLineEnd, in each system's
+// whole_file file), and the inputs that must be files.
 #include <string>
 
 #include "tools/files/whole_file.h"
@@ -19,6 +20,15 @@ std::string WithTextLineEnds(const std::string& text) {
     }
   }
   return converted;
+}
+
+bool RequirePlacedRead(const std::string& path, const std::string& why, std::string* error) {
+  PathKind kind = PathKind::kNothing;
+  if (!LookAt(path, &kind, error)) return false;
+  if (kind != PathKind::kStream) return true;
+  *error = (path == kStandardStreamName ? std::string("standard input") : path) +
+           ": is a pipe or a device, not a file: " + why;
+  return false;
 }
 
 }  // namespace gantrel::files

@@ -51,6 +51,19 @@ enum class PathKind {
 // system cannot tell (a folder on the way that may not be searched, a loop of links).
 bool LookAt(const std::string& path, PathKind* kind, std::string* error);
 
+// True when input and output are one file, whatever the paths that name them (links,
+// "..", another case on Windows): "-" is standard input as the input and standard output
+// as the output. Only a file counts, as only a file is replaced by an output: a device or
+// a FIFO named twice is not destroyed by a write. False too when either cannot be looked
+// at, or when nothing stands at output yet.
+bool IsSameFile(const std::string& input, const std::string& output);
+
+// False with "PATH: is a pipe or a device, not a file: ..." in *error (what ends it says
+// what the file is: "the gauge reads a directory file at places within it") when what
+// stands at path is a stream, which can be read only once and from its start; true for
+// anything else, whose read says what is wrong with it.
+bool RequirePlacedRead(const std::string& path, const std::string& why, std::string* error);
+
 // The line end of the text files this system's users edit: CR LF on Windows, whose
 // Notepad shows a file of LF line ends as one line, LF elsewhere.
 const char* TextLineEnd();

@@ -262,6 +262,15 @@ bool LookAt(const std::string& path, PathKind* kind, std::string* error) {
   return true;
 }
 
+bool IsSameFile(const std::string& input, const std::string& output) {
+  struct stat in;
+  struct stat out;
+  const bool looked =
+      (input == kStandardStreamName ? fstat(STDIN_FILENO, &in) : stat(input.c_str(), &in)) == 0 &&
+      (output == kStandardStreamName ? fstat(STDOUT_FILENO, &out) : stat(output.c_str(), &out)) == 0;
+  return looked && S_ISREG(in.st_mode) && in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+}
+
 const char* TextLineEnd() { return "\n"; }
 
 }  // namespace gantrel::files

@@ -460,6 +460,36 @@ bool LookAt(const std::string& path, PathKind* kind, std::string* error) {
   return true;
 }
 
+namespace {
+
+// The identity of the file at path, or that of the standard stream for "-"; false when
+// it is no file on a disk, or cannot be opened.
+bool IdentifyFile(const std::string& path, DWORD standard, BY_HANDLE_FILE_INFORMATION* information) {
+  HANDLE handle = GetStdHandle(standard);
+  const bool stream = path == kStandardStreamName;
+  if (!stream) {
+    handle = CreateFileW(WideFromUtf8(path).c_str(), FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  }
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
+  const bool identified = GetFileType(handle) == FILE_TYPE_DISK &&
+                          GetFileInformationByHandle(handle, information) &&
+                          (information->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  if (!stream) CloseHandle(handle);
+  return identified;
+}
+
+}  // namespace
+
+bool IsSameFile(const std::string& input, const std::string& output) {
+  BY_HANDLE_FILE_INFORMATION in;
+  BY_HANDLE_FILE_INFORMATION out;
+  return IdentifyFile(input, STD_INPUT_HANDLE, &in) && IdentifyFile(output, STD_OUTPUT_HANDLE, &out) &&
+         in.dwVolumeSerialNumber == out.dwVolumeSerialNumber && in.nFileIndexHigh == out.nFileIndexHigh &&
+         in.nFileIndexLow == out.nFileIndexLow;
+}
+
 const char* TextLineEnd() { return "\r\n"; }
 
 }  // namespace gantrel::files

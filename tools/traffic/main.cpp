@@ -158,6 +158,9 @@ int Leg(const CommandLine& line, const Arguments& arguments) {
   }
 
   const std::string& path = arguments.operands[0];
+  std::string error;
+  if (!gantrel::files::RequirePlacedRead(path, "the gauge reads a traffic file at places within it", &error))
+    return line.Fail(error);
   const gantrel::ScheduleLeg leg = gantrel::ReadScheduleLeg(path.c_str(), now, index, flight, step_back);
   gantrel::files::PrintText(stdout, LegText(leg));
 
@@ -205,6 +208,9 @@ int Compile(const CommandLine& line, const std::string& plans_path, const std::s
 
 int Write(const CommandLine& line, const Arguments& arguments) {
   if (arguments.operands.size() != 2) return line.Usage("write takes a description and an output file");
+  const std::string clash = gantrel::tools::OutputClash({{"the description", arguments.operands[0]}},
+                                                        {{"the output", arguments.operands[1]}});
+  if (!clash.empty()) return line.Usage(clash);
   return Compile(line, arguments.operands[0], "", arguments.operands[1]);
 }
 
@@ -212,6 +218,10 @@ int CompileCommand(const CommandLine& line, const Arguments& arguments) {
   if (arguments.operands.size() > 1) return line.Usage("compile takes one flight plan file");
   if (arguments.operands.empty() || arguments.output.empty())
     return line.Usage("compile needs a flight plan file and -o OUT.bgl");
+  std::vector<gantrel::tools::CommandFile> inputs = {{"the flight plans", arguments.operands[0]}};
+  if (!arguments.aircraft.empty()) inputs.push_back({"--aircraft", arguments.aircraft});
+  const std::string clash = gantrel::tools::OutputClash(inputs, {{"-o", arguments.output}});
+  if (!clash.empty()) return line.Usage(clash);
   return Compile(line, arguments.operands[0], arguments.aircraft, arguments.output);
 }
 

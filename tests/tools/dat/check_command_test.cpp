@@ -381,6 +381,41 @@ TEST_F(CheckCommandTest, LeavesAFileThatIsNoListAsItStands) {
   }
 }
 
+// A list written over the directory file, one of the installation's files or the other
+// list would destroy it: refused before anything is written, with status 2.
+TEST_F(CheckCommandTest, RefusesAListThatIsAnInput) {
+  MakeSimulator(kAsInstalled);
+  folder_.Write("my.csv", "kept");
+  const std::string dat = Found("sim", "Gauges/Gantrel.dat");
+  const std::string cfg = Found("sim", "Aircraft/A320/Aircraft.CFG");
+  const std::string destroy = ", which writing it would destroy: name another output";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string problem;
+  } cases[] = {
+      {{"check", "sim", "--dat", dat, "--missing-airports", dat},
+       "--missing-airports " + dat + " is the same file as --dat " + dat + destroy},
+      {{"check", "sim", "--missing-airlines", Found("sim", "Gauges/../Gauges/Gantrel.dat")},
+       "--missing-airlines " + Found("sim", "Gauges/../Gauges/Gantrel.dat") +
+           " is the same file as the directory file " + dat + destroy},
+      {{"check", "sim", "--missing-airlines", cfg},
+       "--missing-airlines " + cfg + " is the same file as the installation's file " + cfg + destroy},
+      {{"check", "sim", "--missing-airlines", "my.csv", "--missing-airports", "my.csv"},
+       "--missing-airports my.csv is the same file as --missing-airlines my.csv: name another output"},
+  };
+  const std::string directory = testing::ReadFileBytes(folder_.File("sim/Gauges/Gantrel.dat"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const CommandResult run = Dat(c.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "gantrel-dat: " + c.problem);
+    EXPECT_EQ(testing::ReadFileBytes(folder_.File("sim/Gauges/Gantrel.dat")), directory);
+    EXPECT_EQ(testing::ReadFileBytes(folder_.File("sim/Aircraft/A320/Aircraft.CFG")), kAirbusCfg);
+    EXPECT_EQ(testing::ReadFileBytes(folder_.File("my.csv")), "kept");
+  }
+}
+
 TEST_F(CheckCommandTest, RefusesWhatItCannotCheck) {
   MakeSimulator(kAsInstalled);
   folder_.Write("empty/readme.txt", "");

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -293,6 +294,43 @@ TEST_F(DatCommandTest, BuildsFromEverySourceGivenInOrder) {
   }
 }
 
+// An output that is one of the command's inputs, by any path that leads to it, or two
+// outputs that are one file, are refused before anything is written, with status 2.
+TEST_F(DatCommandTest, RefusesAnOutputThatIsAnInput) {
+  folder_.Write("airports.csv", kAirports);
+  folder_.Write("airlines.csv", kAirlines);
+  ASSERT_EQ(
+      Dat({"build", "--airports", "airports.csv", "--airlines", "airlines.csv", "-o", "Gantrel.dat"}).status,
+      0);
+  const std::string directory = testing::ReadFileBytes(folder_.File("Gantrel.dat"));
+  folder_.Write("kept.csv", "kept");
+  const std::string destroy = ", which writing it would destroy: name another output";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string problem;
+  } cases[] = {
+      {{"build", "--airports", "airports.csv", "--airlines", "airlines.csv", "-o", "./airlines.csv"},
+       "-o ./airlines.csv is the same file as --airlines airlines.csv" + destroy},
+      {{"build", "--airports", "airports.csv", "--airports", "kept.csv", "--airlines", "airlines.csv", "-o",
+        "kept.csv"},
+       "-o kept.csv is the same file as --airports kept.csv" + destroy},
+      {{"dump", "Gantrel.dat", "--airports", "Gantrel.dat"},
+       "--airports Gantrel.dat is the same file as the directory file Gantrel.dat" + destroy},
+      {{"dump", "Gantrel.dat", "--airports", "kept.csv", "--airlines", "kept.csv"},
+       "--airlines kept.csv is the same file as --airports kept.csv: name another output"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const CommandResult run = Dat(c.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "gantrel-dat: " + c.problem);
+    EXPECT_EQ(testing::ReadFileBytes(folder_.File("airports.csv")), kAirports);
+    EXPECT_EQ(testing::ReadFileBytes(folder_.File("airlines.csv")), kAirlines);
+    EXPECT_EQ(testing::ReadFileBytes(folder_.File("kept.csv")), "kept");
+    EXPECT_EQ(testing::ReadFileBytes(folder_.File("Gantrel.dat")), directory);
+  }
+}
+
 TEST_F(DatCommandTest, CutBuildsWithLongFieldsAndSaysWhatItCut) {
   folder_.Write("airports.csv",
                 "icao,iata,city,name\nEGLL,LHR,London,London Heathrow Airport Terminal Five\n");
@@ -446,6 +484,71 @@ TEST_F(DatCommandTest, WritesEveryOutputWithoutDestroyingWhatStandsThere) {
     };
 
     testing::ExpectEveryOutputKeepsWhatStands("gantrel-dat", tool_.windows(), folder_, expected, run);
+  }
+}
+
+// A lookup reads the directory file at places within it, as the gauge does, which a
+// pipe or a FIFO cannot give: refused with a message, as check's --dat; a dump and a
+// build read their inputs once, from the start, and take them from a pipe.
+TEST_F(DatCommandTest, TakesAStreamOnlyWhereItIsReadOnceFromItsStart) {
+  folder_.Write("airports.csv", kAirports);
+  folder_.Write("airlines.csv", kAirlines);
+  ASSERT_EQ(
+      Dat({"build", "--airports", "airports.csv", "--airlines", "airlines.csv", "-o", "Gantrel.dat"}).status,
+      0);
+  const std::string dumped = Dat({"dump", "Gantrel.dat", "--airlines", "-"}).out;
+  ASSERT_FALSE(dumped.empty());
+  const std::string pipe = "cat " + testing::ShellQuoted(folder_.File("Gantrel.dat"));
+  const std::string refused =
+      ": is a pipe or a device, not a file: the gauge reads a directory file at places "
+      "within it\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string input;  // the command piping standard input
+    std::string fifo;   // written into the FIFO "fifo" before the command, or empty
+    int status;
+    std::string out;
+    std::string err;
+  };
+  std::vector<Case> cases = {
+      {{"airline", "-", "SPEEDBIRD"}, pipe, "", 1, "", "gantrel-dat: standard input" + refused},
+      {{"airport", "-", "EGLL"}, pipe, "", 1, "", "gantrel-dat: standard input" + refused},
+      {{"dump", "-", "--airlines", "-"}, pipe, "", 0, dumped, ""},
+      {{"build", "--airports", "airports.csv", "--airlines", "-", "-o", "-"},
+       "cat " + testing::ShellQuoted(folder_.File("airlines.csv")),
+       "",
+       0,
+       testing::ReadFileBytes(folder_.File("Gantrel.dat")),
+       "gantrel-dat: -: written with 4 airports and 4 airlines\n"},
+  };
+  if (!tool_.windows()) {
+    cases.push_back(
+        {{"airline", "fifo", "SPEEDBIRD"}, "", "Gantrel.dat", 1, "", "gantrel-dat: fifo" + refused});
+    cases.push_back(
+        {{"check", "sim", "--dat", "fifo"},
+         "",
+         "Gantrel.dat",
+         1,
+         "",
+         "gantrel-dat: fifo" + refused +
+             "gantrel-dat: copy Gantrel.dat into the simulator's Gauges folder, or name it with --dat\n"});
+    folder_.Write("sim/Aircraft/A/aircraft.cfg", "[fltsim.0]\natc_airline=SPEEDBIRD\n");
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    std::optional<testing::HeldFifo> fifo;
+    std::string before;
+    if (!c.fifo.empty()) {
+      fifo.emplace(folder_.File("fifo"));
+      before = "cat " + testing::ShellQuoted(folder_.File(c.fifo)) + " >" +
+               testing::ShellQuoted(folder_.File("fifo")) + "; ";
+    }
+    const CommandResult run = tool_.Run(folder_.path(), c.arguments, output_.path(), c.input, before);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(c.arguments[0] == "build" ? run.out_bytes : run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    fifo.reset();
+    std::filesystem::remove(folder_.File("fifo"));
   }
 }
 

@@ -227,6 +227,82 @@ TEST_F(TrafficCommandTest, WritesNothingWhenAnyLineIsWrong) {
                                              "Flightplans_Good.txt", "kept.bgl"}));
 }
 
+// An output that is one of the command's inputs, by any path that leads to it, is refused
+// before anything is written, with the usage and status 2, and the input stays as it was.
+TEST_F(TrafficCommandTest, RefusesAnOutputThatIsAnInput) {
+  folder_.Write("Flightplans_Two.txt", kTwoLegs);
+  folder_.Write("Aircraft_Two.txt", "AC#1,450,\"Boeing 737-800\"\n");
+  symlink("Flightplans_Two.txt", folder_.File("plans-link").c_str());
+  const std::string destroy = ", which writing it would destroy: name another output";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string problem;
+  };
+  std::vector<Case> cases = {
+      {{"compile", "Flightplans_Two.txt", "-o", "Flightplans_Two.txt"},
+       "-o Flightplans_Two.txt is the same file as the flight plans Flightplans_Two.txt" + destroy},
+      {{"compile", "Flightplans_Two.txt", "-o", "./Flightplans_Two.txt"},
+       "-o ./Flightplans_Two.txt is the same file as the flight plans Flightplans_Two.txt" + destroy},
+      {{"compile", "Flightplans_Two.txt", "--aircraft", "Aircraft_Two.txt", "-o", "Aircraft_Two.txt"},
+       "-o Aircraft_Two.txt is the same file as --aircraft Aircraft_Two.txt" + destroy},
+      {{"write", "Flightplans_Two.txt", "Flightplans_Two.txt"},
+       "the output Flightplans_Two.txt is the same file as the description Flightplans_Two.txt" + destroy},
+  };
+  if (tool_.windows()) {
+    cases.push_back(
+        {{"compile", "Flightplans_Two.txt", "-o", "FLIGHTPLANS_TWO.TXT"},
+         "-o FLIGHTPLANS_TWO.TXT is the same file as the flight plans Flightplans_Two.txt" + destroy});
+  } else {
+    cases.push_back({{"compile", "Flightplans_Two.txt", "-o", "plans-link"},
+                     "-o plans-link is the same file as the flight plans Flightplans_Two.txt" + destroy});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const CommandResult run = Traffic(c.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "gantrel-traffic: " + c.problem + "\n" + kUsage);
+    EXPECT_EQ(testing::ReadFileBytes(folder_.File("Flightplans_Two.txt")), kTwoLegs);
+    EXPECT_EQ(testing::ReadFileBytes(folder_.File("Aircraft_Two.txt")), "AC#1,450,\"Boeing 737-800\"\n");
+  }
+}
+
+// leg runs the gauge's reader, which reads a traffic file at places within it, as no
+// pipe can be read: refused with a message. list and compile read their inputs once,
+// from the start, and take them from a pipe.
+TEST_F(TrafficCommandTest, TakesAStreamOnlyWhereItIsReadOnceFromItsStart) {
+  folder_.Write("Flightplans_Two.txt", kTwoLegs);
+  ASSERT_EQ(Traffic({"compile", "Flightplans_Two.txt", "-o", "two.bgl"}).status, 0);
+  const std::string traffic_pipe = "cat " + testing::ShellQuoted(folder_.File("two.bgl"));
+  const std::string plans_pipe = "cat " + testing::ShellQuoted(folder_.File("Flightplans_Two.txt"));
+  const struct {
+    std::vector<std::string> arguments;
+    std::string input;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {{"leg", "-", "--index", "1", "--now", "34.5"},
+       traffic_pipe,
+       1,
+       "",
+       "gantrel-traffic: standard input: is a pipe or a device, not a file: the gauge reads a traffic file "
+       "at "
+       "places within it\n"},
+      {{"list", "-"}, traffic_pipe, 0, kTwoLegsListing, ""},
+      {{"compile", "-", "-o", "piped.bgl"}, plans_pipe, 0, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const CommandResult run = tool_.Run(folder_.path(), c.arguments, output_.path(), c.input);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
+  EXPECT_EQ(testing::ReadFileBytes(folder_.File("piped.bgl")),
+            testing::ReadFileBytes(folder_.File("two.bgl")));
+}
+
 TEST_F(TrafficCommandTest, ListsWhatItCanOfABrokenFileAndFails) {
   TrafficPlan plan;
   std::string error;
