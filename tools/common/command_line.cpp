@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 
 #include "tools/common/message_text.h"
 #include "tools/files/console.h"
@@ -203,6 +205,21 @@ int CommandLine::Fail(const std::string& message) const {
   std::string line;
   while (std::getline(lines, line)) files::PrintText(stderr, program_ + ": " + line + "\n");
   return kExitFailure;
+}
+
+int CommandLine::Run(const std::function<int()>& work) const {
+  const std::string subject = subject_.empty() ? std::string() : subject_ + ": ";
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  } catch (const std::exception& failure) {
+    return Fail(subject + "failed: " + failure.what());
+  }
+  // Caught outside the handler, where the memory it failed to get may be there again
+  // for the message.
+  return Fail(subject_.empty() ? std::string("not enough memory")
+                               : subject_ + ": not enough memory to read it and work on it");
 }
 
 int CommandLine::Finish(int status) const {

@@ -7,6 +7,7 @@
 // taken as texts, so that each tool says in its own words what is wrong with one.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -66,6 +67,14 @@ class CommandLine {
   int Usage(const std::string& problem) const;
   // Each line of message after "PROGRAM: " on standard error; returns kExitFailure.
   int Fail(const std::string& message) const;
+  // Runs a program's work, its command line's parsing included, and returns its status.
+  // No exception ends the program: a failed allocation (a file too large for the memory
+  // there is) is a failure naming the file WorkOn last named, with kExitFailure, as is
+  // any other exception, in its own words.
+  int Run(const std::function<int()>& work) const;
+  // The file the work reads from now on, which a failure Run reports names.
+  void WorkOn(const std::string& path) const { subject_ = path; }
+
   // The status to end the program with: status, unless what the program printed on
   // standard output could not be written (a full disk, a closed pipe), which is reported
   // and ends it with kExitFailure.
@@ -75,6 +84,7 @@ class CommandLine {
 
  private:
   std::string program_;
+  mutable std::string subject_;
   std::string usage_;
   std::string help_;
   CLI::App app_;

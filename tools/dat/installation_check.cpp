@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <new>
+#include <stdexcept>
 
 #include "directory/directory.h"
 #include "tools/common/message_text.h"
@@ -89,70 +92,14 @@ class Checker {
     if (aircraft_folder.empty()) return;
     for (const std::string& path :
          files::FindFilesBelow({aircraft_folder}, IsAircraftCfg, &report_->problems)) {
-      std::string text;
-      std::string error;
-      report_->files_read.push_back(path);
-      if (!files::ReadWholeFile(path, &text, &error)) {
-        report_->problems.push_back(error);
-        continue;
-      }
-      const AircraftCfg cfg = ReadAircraftCfg(text);
-      if (!cfg.not_text.empty()) {
-        report_->problems.push_back(path + ": " + cfg.not_text);
-        continue;
-      }
-      for (const std::string& problem : cfg.problems) report_->problems.push_back(path + ":" + problem);
-      ++report_->aircraft_cfg_files;
-      for (const Livery& livery : cfg.liveries) {
-        ++report_->liveries;
-        if (livery.atc_airline.empty()) {
-          ++report_->liveries_without_callsign;
-          continue;
-        }
-        CallsignSpellings& callsign = callsigns_[LowerAscii(livery.atc_airline)];
-        ++callsign.liveries_by_spelling[livery.atc_airline];
-        ++callsign.liveries;
-      }
+      Guarded(path, [&] { ReadLiveriesOf(path); });
     }
   }
 
   void ReadTraffic(const std::vector<std::string>& scenery_folders) {
     for (const std::string& path :
          files::FindFilesBelow(scenery_folders, IsTrafficFile, &report_->problems)) {
-      std::string bytes;
-      std::string error;
-      report_->files_read.push_back(path);
-      if (!files::ReadWholeFile(path, &bytes, &error)) {
-        report_->problems.push_back(error);
-        continue;
-      }
-      traffic::TrafficLegs legs;
-      if (!traffic::ReadTrafficLegs(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), &legs, &error)) {
-        // A file too short for a header is no traffic file either; the reader's other
-        // problems say so themselves.
-        const bool says_so = error.rfind(kNotTrafficFile, 0) == 0;
-        report_->problems.push_back(path + ": " + (says_so ? "" : std::string(kNotTrafficFile) + ": ") +
-                                    error);
-        continue;
-      }
-      ++report_->traffic_files;
-      std::vector<std::string> problems = legs.problems;
-      std::size_t counted = 0;
-      for (const traffic::AircraftLegs& aircraft : legs.aircraft) {
-        std::string problem;
-        if (CountLegs(aircraft, &problem)) {
-          ++counted;
-        } else {
-          problems.push_back(problem);
-        }
-      }
-      // One line a file, however many of its aircraft are left out: a file that only
-      // looks like a traffic file would otherwise give a line for each of thousands.
-      if (!problems.empty()) {
-        report_->problems.push_back(path + ": " + std::to_string(legs.aircraft_count - counted) + " of " +
-                                    std::to_string(legs.aircraft_count) + " aircraft skipped; " +
-                                    problems[0]);
-      }
+      Guarded(path, [&] { ReadTrafficOf(path); });
     }
   }
 
@@ -173,6 +120,82 @@ class Checker {
   }
 
  private:
+  // Runs the work on one file; a file too large for the memory there is is named and left
+  // out, and the check goes on with the others.
+  void Guarded(const std::string& path, const std::function<void()>& work) {
+    try {
+      work();
+    } catch (const std::bad_alloc&) {
+      report_->problems.push_back(path + ": not enough memory to read it and work on it; left out");
+    } catch (const std::length_error&) {
+      report_->problems.push_back(path + ": not enough memory to read it and work on it; left out");
+    }
+  }
+
+  void ReadLiveriesOf(const std::string& path) {
+    std::string text;
+    std::string error;
+    report_->files_read.push_back(path);
+    if (!files::ReadWholeFile(path, &text, &error)) {
+      report_->problems.push_back(error);
+      return;
+    }
+    const AircraftCfg cfg = ReadAircraftCfg(text);
+    if (!cfg.not_text.empty()) {
+      report_->problems.push_back(path + ": " + cfg.not_text);
+      return;
+    }
+    for (const std::string& problem : cfg.problems) report_->problems.push_back(path + ":" + problem);
+    ++report_->aircraft_cfg_files;
+    for (const Livery& livery : cfg.liveries) {
+      ++report_->liveries;
+      if (livery.atc_airline.empty()) {
+        ++report_->liveries_without_callsign;
+        continue;
+      }
+      CallsignSpellings& callsign = callsigns_[LowerAscii(livery.atc_airline)];
+      ++callsign.liveries_by_spelling[livery.atc_airline];
+      ++callsign.liveries;
+    }
+  }
+
+  void ReadTrafficOf(const std::string& path) {
+    std::string bytes;
+    std::string error;
+    report_->files_read.push_back(path);
+    if (!files::ReadWholeFile(path, &bytes, &error)) {
+      report_->problems.push_back(error);
+      return;
+    }
+    traffic::TrafficLegs legs;
+    std::size_t counted = 0;
+    std::size_t skipped = 0;
+    std::string first_skipped;
+    const auto count = [&](const traffic::AircraftLegs& aircraft) {
+      std::string problem;
+      if (CountLegs(aircraft, &problem)) {
+        ++counted;
+      } else if (skipped++ == 0) {
+        first_skipped = problem;
+      }
+    };
+    if (!traffic::ReadTrafficLegs(traffic::BytesOf(bytes), count, &legs, &error)) {
+      // A file too short for a header is no traffic file either; the reader's other
+      // problems say so themselves.
+      const bool says_so = error.rfind(kNotTrafficFile, 0) == 0;
+      report_->problems.push_back(path + ": " + (says_so ? "" : std::string(kNotTrafficFile) + ": ") + error);
+      return;
+    }
+    ++report_->traffic_files;
+    // One line a file, however many of its aircraft are left out: a file that only
+    // looks like a traffic file would otherwise give a line for each of millions.
+    if (legs.unusable + skipped > 0) {
+      const std::string& first = legs.first_problem.empty() ? first_skipped : legs.first_problem;
+      report_->problems.push_back(path + ": " + std::to_string(legs.aircraft_count - counted) + " of " +
+                                  std::to_string(legs.aircraft_count) + " aircraft skipped; " + first);
+    }
+  }
+
   // Counts an aircraft's legs by the airports they fly to. False with the problem when a
   // leg's code is no airport code at all, as in a file that only looks like a traffic
   // file: its aircraft is left out rather than counting codes that are not airports.

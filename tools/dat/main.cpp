@@ -125,6 +125,7 @@ int Dump(const CommandLine& line, const Options& options) {
   if (!options.airlines.empty()) outputs.push_back({"--airlines", options.airlines});
   const std::string clash = tools::OutputClash({{"the directory file", options.operands[0]}}, outputs);
   if (!clash.empty()) return line.Usage(clash);
+  line.WorkOn(options.operands[0]);
   DirectoryData data;
   std::string error;
   const bool read = ReadDirectoryFile(options.operands[0], &data, &error);
@@ -175,6 +176,7 @@ constexpr char kDirectoryReadAtPlaces[] = "the gauge reads a directory file at p
 
 int Airline(const CommandLine& line, const Options& options) {
   if (options.operands.size() != 2) return line.Usage("airline needs a directory file and an ATC name");
+  line.WorkOn(options.operands[0]);
   std::string error;
   if (!files::RequirePlacedRead(options.operands[0], kDirectoryReadAtPlaces, &error)) return line.Fail(error);
   int status = kExitOk;
@@ -199,6 +201,7 @@ std::string FieldText(const char (&field)[N]) {
 
 int Airport(const CommandLine& line, const Options& options) {
   if (options.operands.size() != 2) return line.Usage("airport needs a directory file and an ICAO code");
+  line.WorkOn(options.operands[0]);
   std::string error;
   if (!files::RequirePlacedRead(options.operands[0], kDirectoryReadAtPlaces, &error)) return line.Fail(error);
   int status = kExitOk;
@@ -226,6 +229,7 @@ int Check(const CommandLine& line, const Options& options) {
   if (!options.dat.empty()) inputs.push_back({"--dat", options.dat});
   std::string clash = tools::OutputClash(inputs, outputs);
   if (!clash.empty()) return line.Usage(clash);
+  line.WorkOn(options.operands[0]);
   InstallationReport report;
   std::string error;
   const bool checked = CheckInstallation(options.operands[0], options.dat, &report, &error);
@@ -274,12 +278,15 @@ int main(int argc, char** argv) {
   line.AddValue(check, "--missing-airlines", &options.missing_airlines, "a file");
   line.AddValue(check, "--missing-airports", &options.missing_airports, "a file");
 
-  int status = kExitOk;
-  if (!line.Parse(words, &status)) return status;
-  if (line.Is(build)) status = Build(line, options);
-  if (line.Is(dump)) status = Dump(line, options);
-  if (line.Is(airline)) status = Airline(line, options);
-  if (line.Is(airport)) status = Airport(line, options);
-  if (line.Is(check)) status = Check(line, options);
+  const int status = line.Run([&] {
+    int parsed = kExitOk;
+    if (!line.Parse(words, &parsed)) return parsed;
+    if (line.Is(build)) return Build(line, options);
+    if (line.Is(dump)) return Dump(line, options);
+    if (line.Is(airline)) return Airline(line, options);
+    if (line.Is(airport)) return Airport(line, options);
+    if (line.Is(check)) return Check(line, options);
+    return kExitOk;
+  });
   return line.Finish(status);
 }

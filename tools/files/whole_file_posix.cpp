@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "tools/files/reason_text.h"
@@ -17,6 +18,9 @@ namespace {
 
 // As many links as the kernel itself follows before it gives up with ELOOP.
 constexpr int kMaxLinkHops = 40;
+// A file larger than the memory there is to hold it (a 32-bit tool holds far less than
+// the most it reads).
+constexpr char kNoMemoryToRead[] = "not enough memory to read it";
 constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr std::size_t kLinkTextStart = 256;
 constexpr mode_t kNewFileMode = 0666;
@@ -199,23 +203,28 @@ bool ReadWholeFile(const std::string& path, std::string* contents, std::string* 
   if (fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
     problem = "is a folder, not a file";
   } else {
-    if (S_ISREG(status.st_mode) && static_cast<std::uint64_t>(status.st_size) <= kMaxReadSize) {
-      read.reserve(static_cast<std::size_t>(status.st_size));
-    }
-    char chunk[kReadChunk];
-    for (;;) {
-      const ssize_t got = ::read(descriptor, chunk, sizeof chunk);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        problem = "cannot read: " + Reason(errno);
-        break;
+    try {
+      if (S_ISREG(status.st_mode) && static_cast<std::uint64_t>(status.st_size) <= kMaxReadSize) {
+        read.reserve(static_cast<std::size_t>(status.st_size));
       }
-      if (got == 0) break;
-      if (read.size() + static_cast<std::size_t>(got) > kMaxReadSize) {
-        problem = "holds more than the " + std::to_string(kMaxReadSize >> 20) + " MiB a tool reads";
-        break;
+      char chunk[kReadChunk];
+      for (;;) {
+        const ssize_t got = ::read(descriptor, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+          problem = "cannot read: " + Reason(errno);
+          break;
+        }
+        if (got == 0) break;
+        if (read.size() + static_cast<std::size_t>(got) > kMaxReadSize) {
+          problem = "holds more than the " + std::to_string(kMaxReadSize >> 20) + " MiB a tool reads";
+          break;
+        }
+        read.append(chunk, static_cast<std::size_t>(got));
       }
-      read.append(chunk, static_cast<std::size_t>(got));
+    } catch (const std::bad_alloc&) {
+      std::string().swap(read);
+      problem = kNoMemoryToRead;
     }
   }
   if (!standard) close(descriptor);

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "tools/files/reason_text.h"
@@ -23,6 +24,9 @@
 namespace gantrel::files {
 namespace {
 
+// A file larger than the memory there is to hold it (a 32-bit tool holds far less than
+// the most it reads).
+constexpr char kNoMemoryToRead[] = "not enough memory to read it";
 constexpr DWORD kReadChunk = 64 * 1024;
 constexpr DWORD kMaxWriteChunk = 1 << 20;
 constexpr int kTemporaryNameAttempts = 100;
@@ -366,21 +370,26 @@ bool ReadWholeFile(const std::string& path, std::string* contents, std::string* 
   std::string read;
   std::string problem;
   char chunk[kReadChunk];
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(handle, chunk, sizeof chunk, &got, nullptr)) {
-      const DWORD reason = GetLastError();
-      // A pipe whose writer has closed it has simply ended.
-      if (reason != ERROR_BROKEN_PIPE && reason != ERROR_HANDLE_EOF)
-        problem = "cannot read: " + Reason(reason);
-      break;
+  try {
+    for (;;) {
+      DWORD got = 0;
+      if (!ReadFile(handle, chunk, sizeof chunk, &got, nullptr)) {
+        const DWORD reason = GetLastError();
+        // A pipe whose writer has closed it has simply ended.
+        if (reason != ERROR_BROKEN_PIPE && reason != ERROR_HANDLE_EOF)
+          problem = "cannot read: " + Reason(reason);
+        break;
+      }
+      if (got == 0) break;
+      if (read.size() + got > kMaxReadSize) {
+        problem = "holds more than the " + std::to_string(kMaxReadSize >> 20) + " MiB a tool reads";
+        break;
+      }
+      read.append(chunk, got);
     }
-    if (got == 0) break;
-    if (read.size() + got > kMaxReadSize) {
-      problem = "holds more than the " + std::to_string(kMaxReadSize >> 20) + " MiB a tool reads";
-      break;
-    }
-    read.append(chunk, got);
+  } catch (const std::bad_alloc&) {
+    std::string().swap(read);
+    problem = kNoMemoryToRead;
   }
   if (!standard) CloseHandle(handle);
   if (!problem.empty()) return Fail(error, name, problem);

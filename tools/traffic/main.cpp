@@ -86,13 +86,14 @@ bool ParseHours(const std::string& text, float* value) {
 int List(const CommandLine& line, const Arguments& arguments) {
   if (arguments.operands.size() != 1) return line.Usage("list takes one traffic file");
   const std::string& path = arguments.operands[0];
+  line.WorkOn(path);
   std::string contents;
   std::string error;
   if (!gantrel::files::ReadWholeFile(path, &contents, &error)) return line.Fail(error);
-  const std::vector<std::uint8_t> bytes(contents.begin(), contents.end());
-  std::string listing;
-  const bool complete = traffic::ListTraffic(bytes, &listing, &error);
-  gantrel::files::PrintText(stdout, listing);
+  // Printed line by line: a file announcing millions of aircraft is never held as text.
+  const bool complete = traffic::ListTraffic(
+      traffic::BytesOf(contents), [](const std::string& text) { gantrel::files::PrintText(stdout, text); },
+      &error);
   if (!complete) return line.Fail(path + ": " + error);
   return kExitOk;
 }
@@ -158,6 +159,7 @@ int Leg(const CommandLine& line, const Arguments& arguments) {
   }
 
   const std::string& path = arguments.operands[0];
+  line.WorkOn(path);
   std::string error;
   if (!gantrel::files::RequirePlacedRead(path, "the gauge reads a traffic file at places within it", &error))
     return line.Fail(error);
@@ -178,8 +180,7 @@ int Leg(const CommandLine& line, const Arguments& arguments) {
     std::string problem;
     if (!gantrel::files::ReadWholeFile(path, &contents, &problem)) {
       status = line.Fail(problem + ", so the reader gives the default leg");
-    } else if (traffic::ExplainDefaultLeg(std::vector<std::uint8_t>(contents.begin(), contents.end()), index,
-                                          &problem)) {
+    } else if (traffic::ExplainDefaultLeg(traffic::BytesOf(contents), index, &problem)) {
       status = line.Fail(path + ": " + problem + ", so the reader gives the default leg");
     }
   }
@@ -189,6 +190,7 @@ int Leg(const CommandLine& line, const Arguments& arguments) {
 // Reads the flight plans (and, when given, the aircraft titles) and writes the file.
 int Compile(const CommandLine& line, const std::string& plans_path, const std::string& aircraft_path,
             const std::string& out_path) {
+  line.WorkOn(plans_path);
   std::string text;
   std::string error;
   if (!gantrel::files::ReadWholeFile(plans_path, &text, &error)) return line.Fail(error);
@@ -247,11 +249,14 @@ int main(int argc, char** argv) {
   line.AddValue(compile, "--aircraft", &arguments.aircraft, "a file");
   line.AddValue(compile, "-o,--output", &arguments.output, "a file");
 
-  int status = kExitOk;
-  if (!line.Parse(words, &status)) return status;
-  if (line.Is(list)) status = List(line, arguments);
-  if (line.Is(leg)) status = Leg(line, arguments);
-  if (line.Is(write)) status = Write(line, arguments);
-  if (line.Is(compile)) status = CompileCommand(line, arguments);
+  const int status = line.Run([&] {
+    int parsed = kExitOk;
+    if (!line.Parse(words, &parsed)) return parsed;
+    if (line.Is(list)) return List(line, arguments);
+    if (line.Is(leg)) return Leg(line, arguments);
+    if (line.Is(write)) return Write(line, arguments);
+    if (line.Is(compile)) return CompileCommand(line, arguments);
+    return kExitOk;
+  });
   return line.Finish(status);
 }

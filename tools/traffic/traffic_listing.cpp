@@ -16,11 +16,11 @@ constexpr std::uint32_t kFlightNumberMask = 0x3FFF;
 constexpr std::uint64_t kLegCodeOffset = 4;
 constexpr std::uint64_t kLegWordOffset = 8;
 
-std::uint16_t Get16(const std::vector<std::uint8_t>& bytes, std::uint64_t at) {
+std::uint16_t Get16(std::span<const std::uint8_t> bytes, std::uint64_t at) {
   return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
 }
 
-std::uint32_t Get32(const std::vector<std::uint8_t>& bytes, std::uint64_t at) {
+std::uint32_t Get32(std::span<const std::uint8_t> bytes, std::uint64_t at) {
   return static_cast<std::uint32_t>(bytes[at]) | (static_cast<std::uint32_t>(bytes[at + 1]) << 8) |
          (static_cast<std::uint32_t>(bytes[at + 2]) << 16) |
          (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
@@ -33,7 +33,7 @@ std::string Hex(std::uint32_t value) {
 }
 
 // A code up to its first NUL, with bytes that are not printable shown as '?'.
-std::string CodeText(const std::vector<std::uint8_t>& bytes, std::uint64_t at) {
+std::string CodeText(std::span<const std::uint8_t> bytes, std::uint64_t at) {
   std::string code;
   for (std::uint64_t i = 0; i < kMaxCodeLength && bytes[at + i] != 0; ++i) {
     const std::uint8_t c = bytes[at + i];
@@ -67,7 +67,7 @@ struct Header {
   std::uint32_t count = 0;
   std::uint32_t table = 0;
 };
-bool ReadHeader(const std::vector<std::uint8_t>& bytes, Header* header, std::string* problem) {
+bool ReadHeader(std::span<const std::uint8_t> bytes, Header* header, std::string* problem) {
   const std::uint64_t size = bytes.size();
   if (size < kHeaderAreaSize) {
     *problem = "the file holds " + std::to_string(size) + " bytes, fewer than the " +
@@ -96,7 +96,7 @@ bool ReadHeader(const std::vector<std::uint8_t>& bytes, Header* header, std::str
 
 // The number of whole table entries in the file. Entry e (1..count) lies at table + 8e
 // and belongs to index count + 1 - e, so a cut table loses the lowest indexes first.
-std::uint64_t EntriesInFile(const std::vector<std::uint8_t>& bytes, const Header& header) {
+std::uint64_t EntriesInFile(std::span<const std::uint8_t> bytes, const Header& header) {
   const std::uint64_t size = bytes.size();
   if (size < std::uint64_t{header.table} + 2 * kTableEntrySize) return 0;
   return std::min<std::uint64_t>(header.count, (size - header.table - kTableEntrySize) / kTableEntrySize);
@@ -109,8 +109,7 @@ std::string LostEntriesProblem(std::uint64_t lost) {
              : "index 1 to " + std::to_string(lost) + ": the table entries lie past the end of the file";
 }
 
-std::uint32_t PlanOffsetOf(const std::vector<std::uint8_t>& bytes, const Header& header,
-                           std::uint64_t index) {
+std::uint32_t PlanOffsetOf(std::span<const std::uint8_t> bytes, const Header& header, std::uint64_t index) {
   const std::uint64_t entry =
       header.table + std::uint64_t{kTableEntrySize} * (std::uint64_t{header.count} + 1 - index);
   return Get32(bytes, entry + 4);
@@ -118,7 +117,7 @@ std::uint32_t PlanOffsetOf(const std::vector<std::uint8_t>& bytes, const Header&
 
 // The number of legs of the flight plan at plan_offset; false with the problem (after
 // "index N: ") when the reader cannot use it.
-bool LegCountOf(const std::vector<std::uint8_t>& bytes, std::uint32_t plan_offset, std::uint32_t* leg_count,
+bool LegCountOf(std::span<const std::uint8_t> bytes, std::uint32_t plan_offset, std::uint32_t* leg_count,
                 std::string* problem) {
   const std::uint64_t size = bytes.size();
   if (std::uint64_t{plan_offset} + kPlanHeaderSize > size) {
@@ -140,66 +139,101 @@ bool LegCountOf(const std::vector<std::uint8_t>& bytes, std::uint32_t plan_offse
   return true;
 }
 
-// The lines of one aircraft; false with the problem when its plan cannot be read.
-bool ListAircraft(const std::vector<std::uint8_t>& bytes, std::uint32_t index, std::uint32_t plan_offset,
-                  std::string* lines, std::string* problem) {
+// The lines of one aircraft; false with the problem (after "index N: ") when its plan
+// cannot be read.
+bool ListAircraft(std::span<const std::uint8_t> bytes, std::uint32_t index, std::uint32_t plan_offset,
+                  const std::function<void(const std::string& line)>& emit, std::string* problem) {
   const std::string head = "index " + std::to_string(index) + ": ";
   std::uint32_t leg_count = 0;
-  if (!LegCountOf(bytes, plan_offset, &leg_count, problem)) {
-    *problem = head + *problem;
-    return false;
-  }
+  if (!LegCountOf(bytes, plan_offset, &leg_count, problem)) return false;
   const std::uint64_t legs = std::uint64_t{plan_offset} + kPlanHeaderSize;
   const auto leg_at = [&](std::uint32_t k) { return legs + std::uint64_t{kLegRecordSize} * (k - 1); };
   const bool ifr = (Get16(bytes, plan_offset + kPlanFlagsOffset) & kIfrFlag) != 0;
   const std::uint16_t period_code = PeriodCodeOf(Get16(bytes, leg_at(leg_count)));
-  *lines += head + (ifr ? "IFR" : "VFR") + ", " + PeriodName(period_code) + ", " + std::to_string(leg_count) +
-            (leg_count == 1 ? " leg\n" : " legs\n");
+  emit(head + (ifr ? "IFR" : "VFR") + ", " + PeriodName(period_code) + ", " + std::to_string(leg_count) +
+       (leg_count == 1 ? " leg\n" : " legs\n"));
   for (std::uint32_t k = 1; k <= leg_count; ++k) {
     const std::uint64_t at = leg_at(k);
     const std::uint64_t before = leg_at(k == 1 ? leg_count : k - 1);
     const std::uint32_t word = Get32(bytes, at + kLegWordOffset);
     char level[16];
     std::snprintf(level, sizeof level, "FL%03u", static_cast<unsigned>(word & kMaxCruiseMask));
-    *lines += "  leg " + std::to_string(k) + ": " + CodeText(bytes, before + kLegCodeOffset) + " to " +
-              CodeText(bytes, at + kLegCodeOffset) + ", departs " + TimeText(Get16(bytes, at), period_code) +
-              ", arrives " + TimeText(Get16(bytes, at + 2), period_code) + ", flight " +
-              std::to_string((word >> kFlightNumberShift) & kFlightNumberMask) + ", " + level +
-              ((word & kTouchAndGoBit) != 0 ? ", TNG\n" : "\n");
+    emit("  leg " + std::to_string(k) + ": " + CodeText(bytes, before + kLegCodeOffset) + " to " +
+         CodeText(bytes, at + kLegCodeOffset) + ", departs " + TimeText(Get16(bytes, at), period_code) +
+         ", arrives " + TimeText(Get16(bytes, at + 2), period_code) + ", flight " +
+         std::to_string((word >> kFlightNumberShift) & kFlightNumberMask) + ", " + level +
+         ((word & kTouchAndGoBit) != 0 ? ", TNG\n" : "\n"));
   }
   return true;
 }
 
 }  // namespace
 
-bool ListTraffic(const std::vector<std::uint8_t>& bytes, std::string* listing, std::string* error) {
-  listing->clear();
+bool ListTraffic(std::span<const std::uint8_t> bytes,
+                 const std::function<void(const std::string& line)>& emit, std::string* error) {
   Header header;
   if (!ReadHeader(bytes, &header, error)) return false;
-  *listing +=
-      "aircraft " + std::to_string(header.count) + " (times UTC, each minute as the board shows it)\n";
+  emit("aircraft " + std::to_string(header.count) + " (times UTC, each minute as the board shows it)\n");
 
   const std::uint64_t readable = EntriesInFile(bytes, header);
   const std::uint64_t lost = header.count - readable;
   std::string first_problem;
-  if (lost > 0) {
-    first_problem = LostEntriesProblem(lost);
-    *listing += first_problem + "\n";
-  }
+  const auto report = [&](const std::string& problem) {
+    emit(problem + "\n");
+    if (first_problem.empty()) first_problem = problem;
+  };
+  if (lost > 0) report(LostEntriesProblem(lost));
+  // Aircraft unusable for one reason, one after another, go on one line.
+  std::uint64_t first_unusable = 0;
+  std::uint64_t last_unusable = 0;
+  std::string unusable;
+  const auto report_unusable = [&] {
+    if (unusable.empty()) return;
+    const std::string indexes = first_unusable == last_unusable
+                                    ? std::to_string(first_unusable)
+                                    : std::to_string(first_unusable) + " to " + std::to_string(last_unusable);
+    report("index " + indexes + ": " + unusable);
+    unusable.clear();
+  };
+  std::uint32_t unusable_plan = 0;
   for (std::uint64_t index = lost + 1; index <= header.count; ++index) {
-    std::string problem;
-    if (!ListAircraft(bytes, static_cast<std::uint32_t>(index), PlanOffsetOf(bytes, header, index), listing,
-                      &problem)) {
-      *listing += problem + "\n";
-      if (first_problem.empty()) first_problem = problem;
+    const std::uint32_t plan_offset = PlanOffsetOf(bytes, header, index);
+    // An entry that points at the plan just found unusable shares its line at once.
+    if (!unusable.empty() && plan_offset == unusable_plan) {
+      last_unusable = index;
+      continue;
     }
+    std::string problem;
+    // Whether the plan is usable is known before its first line.
+    bool first_line = true;
+    const auto emit_aircraft = [&](const std::string& line) {
+      if (first_line) report_unusable();
+      first_line = false;
+      emit(line);
+    };
+    if (ListAircraft(bytes, static_cast<std::uint32_t>(index), plan_offset, emit_aircraft, &problem))
+      continue;
+    if (problem != unusable) {
+      report_unusable();
+      unusable = problem;
+      first_unusable = index;
+    }
+    unusable_plan = plan_offset;
+    last_unusable = index;
   }
+  report_unusable();
   if (first_problem.empty()) return true;
   *error = first_problem;
   return false;
 }
 
-bool ExplainDefaultLeg(const std::vector<std::uint8_t>& bytes, std::int64_t traffic_index,
+bool ListTraffic(std::span<const std::uint8_t> bytes, std::string* listing, std::string* error) {
+  listing->clear();
+  return ListTraffic(
+      bytes, [listing](const std::string& line) { *listing += line; }, error);
+}
+
+bool ExplainDefaultLeg(std::span<const std::uint8_t> bytes, std::int64_t traffic_index,
                        std::string* problem) {
   Header header;
   if (!ReadHeader(bytes, &header, problem)) return true;
@@ -226,23 +260,34 @@ bool ExplainDefaultLeg(const std::vector<std::uint8_t>& bytes, std::int64_t traf
   return false;
 }
 
-bool ReadTrafficLegs(const std::vector<std::uint8_t>& bytes, TrafficLegs* legs, std::string* error) {
+bool ReadTrafficLegs(std::span<const std::uint8_t> bytes,
+                     const std::function<void(const AircraftLegs&)>& visit, TrafficLegs* legs,
+                     std::string* error) {
   *legs = TrafficLegs();
   Header header;
   if (!ReadHeader(bytes, &header, error)) return false;
   legs->aircraft_count = header.count;
   const std::uint64_t lost = header.count - EntriesInFile(bytes, header);
-  if (lost > 0) legs->problems.push_back(LostEntriesProblem(lost));
+  if (lost > 0) {
+    legs->unusable = lost;
+    legs->first_problem = LostEntriesProblem(lost);
+  }
+  AircraftLegs aircraft;
+  bool any_unusable = false;
+  std::uint32_t unusable_plan = 0;
   for (std::uint64_t index = lost + 1; index <= header.count; ++index) {
     const std::uint32_t plan_offset = PlanOffsetOf(bytes, header, index);
     std::uint32_t leg_count = 0;
     std::string problem;
-    if (!LegCountOf(bytes, plan_offset, &leg_count, &problem)) {
-      legs->problems.push_back("index " + std::to_string(index) + ": " + problem);
+    if ((any_unusable && plan_offset == unusable_plan) ||
+        !LegCountOf(bytes, plan_offset, &leg_count, &problem)) {
+      if (legs->unusable++ == 0) legs->first_problem = "index " + std::to_string(index) + ": " + problem;
+      any_unusable = true;
+      unusable_plan = plan_offset;
       continue;
     }
-    AircraftLegs aircraft;
     aircraft.index = static_cast<std::uint32_t>(index);
+    aircraft.destinations.clear();
     for (std::uint32_t k = 0; k < leg_count; ++k) {
       const std::uint64_t code =
           std::uint64_t{plan_offset} + kPlanHeaderSize + std::uint64_t{kLegRecordSize} * k + kLegCodeOffset;
@@ -250,7 +295,7 @@ bool ReadTrafficLegs(const std::vector<std::uint8_t>& bytes, TrafficLegs* legs, 
       for (std::size_t i = 0; i < kMaxCodeLength; ++i) destination[i] = static_cast<char>(bytes[code + i]);
       aircraft.destinations.push_back(destination);
     }
-    legs->aircraft.push_back(std::move(aircraft));
+    visit(aircraft);
   }
   return true;
 }

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,17 +25,23 @@ namespace gantrel::traffic {
 // that no flight plan text gives (a file made otherwise) carries the time the file holds,
 // to the second: "06:01 (stored 06:00:00)". An aircraft whose flight plan the reader
 // cannot use gets a line saying why, as do, on one line, the indexes whose table entries
-// lie past the end of the file. Returns false when anything could not be listed, with
-// the first such problem in *error; *listing then holds what could be listed: nothing
-// when the file has no header or is no traffic file at all ("is not a traffic file: ...").
-bool ListTraffic(const std::vector<std::uint8_t>& bytes, std::string* listing, std::string* error);
+// lie past the end of the file, and, on one line, consecutive aircraft whose plans are
+// unusable for the same reason ("index 1 to 4000000: the flight plan at 0x00000000 has
+// no legs (record length 0)"). Each line, with its line end, is handed to emit as soon as
+// it is made, so that what a file announces never takes more memory than a line. Returns
+// false when anything could not be listed, with the first such problem in *error; what
+// could be listed has been emitted by then: nothing when the file has no header or is no
+// traffic file at all ("is not a traffic file: ...").
+bool ListTraffic(std::span<const std::uint8_t> bytes,
+                 const std::function<void(const std::string& line)>& emit, std::string* error);
+// The same into *listing.
+bool ListTraffic(std::span<const std::uint8_t> bytes, std::string* listing, std::string* error);
 
 // Why the module's reader gives the default leg for the aircraft of traffic_index (its
 // absolute value, as the reader takes it) in the file: the file is no traffic file, the
 // file has no such aircraft, or its flight plan is unusable. False when none of that is
 // so (the reader then finds a leg).
-bool ExplainDefaultLeg(const std::vector<std::uint8_t>& bytes, std::int64_t traffic_index,
-                       std::string* problem);
+bool ExplainDefaultLeg(std::span<const std::uint8_t> bytes, std::int64_t traffic_index, std::string* problem);
 
 // The airports one aircraft's legs fly to, leg 1 first: the four bytes of each leg's
 // code as they stand, a shorter code padded with NULs.
@@ -43,13 +51,21 @@ struct AircraftLegs {
 };
 
 struct TrafficLegs {
-  std::uint32_t aircraft_count = 0;    // as the file announces it
-  std::vector<AircraftLegs> aircraft;  // those whose flight plans the reader can use, lowest index first
-  std::vector<std::string> problems;   // the listing's line for each of the others
+  std::uint32_t aircraft_count = 0;  // as the file announces it
+  std::uint64_t unusable = 0;        // the aircraft whose flight plans the reader cannot use
+  std::string first_problem;         // the listing's line for the first of them, or empty
 };
 
-// The legs of every aircraft, found as ListTraffic finds them. False, with the problem
-// ListTraffic gives, when the file has no header or is no traffic file at all.
-bool ReadTrafficLegs(const std::vector<std::uint8_t>& bytes, TrafficLegs* legs, std::string* error);
+// Hands visit the legs of every aircraft whose flight plan the reader can use, lowest
+// index first, found as ListTraffic finds them, and counts the others. False, with the
+// problem ListTraffic gives, when the file has no header or is no traffic file at all.
+bool ReadTrafficLegs(std::span<const std::uint8_t> bytes,
+                     const std::function<void(const AircraftLegs&)>& visit, TrafficLegs* legs,
+                     std::string* error);
+
+// The bytes of a file as read whole, for the functions above.
+inline std::span<const std::uint8_t> BytesOf(const std::string& contents) {
+  return {reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size()};
+}
 
 }  // namespace gantrel::traffic

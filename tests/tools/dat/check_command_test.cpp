@@ -167,6 +167,7 @@ class CheckCommandTest : public ::testing::Test {
 
   testing::TempFolder folder_;
   testing::TempFolder output_;
+  std::string written_;
 };
 
 // What the check says about the simulator folder of MakeSimulator.
@@ -414,6 +415,31 @@ TEST_F(CheckCommandTest, RefusesAListThatIsAnInput) {
     EXPECT_EQ(testing::ReadFileBytes(folder_.File("sim/Aircraft/A320/Aircraft.CFG")), kAirbusCfg);
     EXPECT_EQ(testing::ReadFileBytes(folder_.File("my.csv")), "kept");
   }
+}
+
+// A traffic file of a header and zeros that announces millions of aircraft, all of whose
+// entries point nowhere: said once, in one line, where a problem kept for each took
+// gigabytes.
+TEST_F(CheckCommandTest, SaysOnceThatMillionsOfAircraftPointNowhere) {
+  constexpr std::uint32_t kAircraft = 4000000;
+  std::string header(traffic::kHeaderAreaSize, '\0');
+  const auto put32 = [&header](std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) header[at + i] = static_cast<char>(value >> (8 * i));
+  };
+  put32(traffic::kAircraftCountOffset, kAircraft);
+  put32(traffic::kAircraftTableOffset, traffic::kHeaderAreaSize);
+  folder_.Write("sim/Scenery/World/scenery/traffic_zeros.bgl", header);
+  ASSERT_EQ(truncate(folder_.File("sim/Scenery/World/scenery/traffic_zeros.bgl").c_str(),
+                     traffic::kHeaderAreaSize + off_t{traffic::kTableEntrySize} * (kAircraft + 1)),
+            0);
+  ASSERT_TRUE(WriteDirectoryFile(kDirectory, folder_.File("sim/Gauges/Gantrel.dat"), false, &written_))
+      << written_;
+  const CommandResult run = Dat({"check", "sim"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err,
+            "gantrel-dat: " + Found("sim", "Scenery/World/scenery/traffic_zeros.bgl") +
+                ": 4000000 of 4000000 aircraft skipped; index 1: the flight plan at 0x00000000 has no legs "
+                "(record length 0)\n");
 }
 
 TEST_F(CheckCommandTest, RefusesWhatItCannotCheck) {

@@ -303,6 +303,50 @@ TEST_F(TrafficCommandTest, TakesAStreamOnlyWhereItIsReadOnceFromItsStart) {
             testing::ReadFileBytes(folder_.File("two.bgl")));
 }
 
+// A file of a header and zeros in which the header announces millions of aircraft, all
+// of whose entries point nowhere: the listing says so once, in the memory of a line,
+// where a line for each aircraft took gigabytes (and ended the Windows program in an
+// uncaught exception).
+TEST_F(TrafficCommandTest, ListsMillionsOfAircraftThatPointNowhereOnOneLine) {
+  constexpr std::uint32_t kAircraft = 4000000;
+  std::string header(kHeaderAreaSize, '\0');
+  const auto put32 = [&header](std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) header[at + i] = static_cast<char>(value >> (8 * i));
+  };
+  put32(kAircraftCountOffset, kAircraft);
+  put32(kAircraftTableOffset, kHeaderAreaSize);
+  folder_.Write("zeros.bgl", header);
+  // The zeros are a hole in the file, which costs the test no disk.
+  ASSERT_EQ(
+      truncate(folder_.File("zeros.bgl").c_str(), kHeaderAreaSize + off_t{kTableEntrySize} * (kAircraft + 1)),
+      0);
+  const std::string problem =
+      "index 1 to 4000000: the flight plan at 0x00000000 has no legs (record length 0)";
+  const CommandResult run = Traffic({"list", "zeros.bgl"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "aircraft 4000000 (times UTC, each minute as the board shows it)\n" + problem + "\n");
+  EXPECT_EQ(run.err, "gantrel-traffic: zeros.bgl: " + problem + "\n");
+}
+
+// A file larger than the memory the tool may take is an error naming it, never the end of
+// the program in an exception. The program's memory is bounded as a shell bounds it, which
+// the sanitizers' shadow memory and Wine cannot run within.
+TEST_F(TrafficCommandTest, EndsAFileTooLargeForItsMemoryWithAMessage) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the bound";
+#endif
+#endif
+  if (tool_.windows()) GTEST_SKIP() << "Wine takes more address space than the bound";
+  folder_.Write("large.bgl", "");
+  ASSERT_EQ(truncate(folder_.File("large.bgl").c_str(), off_t{200} << 20), 0);
+  const CommandResult run =
+      tool_.Run(folder_.path(), {"list", "large.bgl"}, output_.path(), "", "ulimit -v 150000; ");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "gantrel-traffic: large.bgl: not enough memory to read it\n");
+}
+
 TEST_F(TrafficCommandTest, ListsWhatItCanOfABrokenFileAndFails) {
   TrafficPlan plan;
   std::string error;

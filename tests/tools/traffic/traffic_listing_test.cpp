@@ -149,15 +149,24 @@ TEST(ListTraffic, SaysWhyEachAircraftTheReaderCannotUseIsUnreadable) {
   }
 }
 
-// The destinations of each aircraft as codes, for comparing whole.
-std::vector<std::string> Destinations(const TrafficLegs& legs) {
-  std::vector<std::string> lines;
-  for (const AircraftLegs& aircraft : legs.aircraft) {
-    std::string line = std::to_string(aircraft.index) + ":";
-    for (const auto& code : aircraft.destinations) line += " " + std::string(code.data(), code.size());
-    lines.push_back(line);
-  }
-  return lines;
+// The destinations of each aircraft ReadTrafficLegs hands on, as codes, for comparing
+// whole.
+struct ReadLegs {
+  bool read = false;
+  TrafficLegs legs;
+  std::vector<std::string> destinations;
+};
+ReadLegs ReadAll(const std::vector<std::uint8_t>& bytes, std::string* error) {
+  ReadLegs read;
+  read.read = ReadTrafficLegs(
+      bytes,
+      [&read](const AircraftLegs& aircraft) {
+        std::string line = std::to_string(aircraft.index) + ":";
+        for (const auto& code : aircraft.destinations) line += " " + std::string(code.data(), code.size());
+        read.destinations.push_back(line);
+      },
+      &read.legs, error);
+  return read;
 }
 
 TEST(ReadTrafficLegs, GivesTheLegsOfTheAircraftTheListingShowsAndLeavesOutTheOthers) {
@@ -173,29 +182,30 @@ TEST(ReadTrafficLegs, GivesTheLegsOfTheAircraftTheListingShowsAndLeavesOutTheOth
     const char* name;
     RawOverrides overrides;
     std::vector<std::string> destinations;
-    std::vector<std::string> problems;
+    std::uint64_t unusable;
+    std::string first_problem;
   };
   std::vector<Case> cases;
-  cases.push_back({"a whole file", {}, {"1: EGLL LFPG", "2: EDDM", "3: KJFK"}, {}});
+  cases.push_back({"a whole file", {}, {"1: EGLL LFPG", "2: EDDM", "3: KJFK"}, 0, ""});
   {
     RawOverrides o;
     o.plan_offset[2] = size + 4;
     cases.push_back({"an entry pointing past the end",
                      o,
                      {"1: EGLL LFPG", "3: KJFK"},
-                     {"index 2: the flight plan at " + at(size + 4) + " lies past the end of the file"}});
+                     1,
+                     "index 2: the flight plan at " + at(size + 4) + " lies past the end of the file"});
   }
   {
     RawOverrides o;
     o.record_length[1] = 0xFFFFFFFF;
     o.record_length[3] = 30;
-    cases.push_back(
-        {"two records the reader cannot use",
-         o,
-         {"2: EDDM"},
-         {"index 1: the flight plan at " + at(layout.plan_offsets[0]) +
-              " announces 357913939 legs, more than the file holds",
-          "index 3: the flight plan at " + at(layout.plan_offsets[2]) + " has no legs (record length 30)"}});
+    cases.push_back({"two records the reader cannot use",
+                     o,
+                     {"2: EDDM"},
+                     2,
+                     "index 1: the flight plan at " + at(layout.plan_offsets[0]) +
+                         " announces 357913939 legs, more than the file holds"});
   }
   {
     // The one entry in the file is its last 8 bytes, whose offset is the flight word of
@@ -205,19 +215,49 @@ TEST(ReadTrafficLegs, GivesTheLegsOfTheAircraftTheListingShowsAndLeavesOutTheOth
     cases.push_back({"a table that holds only the last entry",
                      o,
                      {},
-                     {"index 1 to 2: the table entries lie past the end of the file",
-                      "index 3: the flight plan at 0x00002586 lies past the end of the file"}});
+                     3,
+                     "index 1 to 2: the table entries lie past the end of the file"});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<std::uint8_t> bytes = BuildTrafficBytes(ThreeAircraft(), c.overrides);
-    TrafficLegs legs;
     std::string error;
-    ASSERT_TRUE(ReadTrafficLegs(bytes, &legs, &error)) << error;
-    EXPECT_EQ(legs.aircraft_count, 3u);
-    EXPECT_EQ(Destinations(legs), c.destinations);
-    EXPECT_EQ(legs.problems, c.problems);
+    const ReadLegs read = ReadAll(BuildTrafficBytes(ThreeAircraft(), c.overrides), &error);
+    ASSERT_TRUE(read.read) << error;
+    EXPECT_EQ(read.legs.aircraft_count, 3u);
+    EXPECT_EQ(read.destinations, c.destinations);
+    EXPECT_EQ(read.legs.unusable, c.unusable);
+    EXPECT_EQ(read.legs.first_problem, c.first_problem);
   }
+}
+
+// A file that announces millions of aircraft whose entries all point nowhere (a header
+// and zeros): the listing says so on one line, and the legs' reader counts them, keeping
+// one problem; neither holds a line or a problem for each.
+TEST(ReadTrafficLegs, ListsAndCountsMillionsOfUnusableAircraftAsOne) {
+  constexpr std::uint32_t kAircraft = 4000000;
+  std::vector<std::uint8_t> bytes(kHeaderAreaSize + std::size_t{kTableEntrySize} * (kAircraft + 1), 0);
+  const auto put32 = [&bytes](std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  };
+  put32(kAircraftCountOffset, kAircraft);
+  put32(kAircraftTableOffset, kHeaderAreaSize);
+  const std::string problem =
+      "index 1 to 4000000: the flight plan at 0x00000000 has no legs (record length 0)";
+  std::vector<std::string> lines;
+  std::string error;
+  EXPECT_FALSE(ListTraffic(
+      bytes, [&lines](const std::string& line) { lines.push_back(line); }, &error));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "aircraft 4000000 (times UTC, each minute as the board shows it)\n", problem + "\n"}));
+  EXPECT_EQ(error, problem);
+
+  std::size_t visited = 0;
+  TrafficLegs legs;
+  EXPECT_TRUE(ReadTrafficLegs(
+      bytes, [&visited](const AircraftLegs&) { ++visited; }, &legs, &error));
+  EXPECT_EQ(visited, 0u);
+  EXPECT_EQ(legs.unusable, kAircraft);
+  EXPECT_EQ(legs.first_problem, "index 1: the flight plan at 0x00000000 has no legs (record length 0)");
 }
 
 TEST(ReadTrafficLegs, KeepsEachCodeAsItsFourBytesStand) {
@@ -225,16 +265,17 @@ TEST(ReadTrafficLegs, KeepsEachCodeAsItsFourBytesStand) {
   AircraftPlan aircraft;
   aircraft.legs = {MakeLeg("AB", 0xC800, 0xCC00, 1, 2), MakeLeg("eddt", 0xD000, 0xD400, 3, 4)};
   plan.aircraft = {aircraft};
-  TrafficLegs legs;
   std::string error;
-  ASSERT_TRUE(ReadTrafficLegs(BuildTrafficBytes(plan), &legs, &error)) << error;
-  EXPECT_EQ(Destinations(legs), std::vector<std::string>{std::string("1: AB\0\0 eddt", 12)});
+  const ReadLegs whole = ReadAll(BuildTrafficBytes(plan), &error);
+  ASSERT_TRUE(whole.read) << error;
+  EXPECT_EQ(whole.destinations, std::vector<std::string>{std::string("1: AB\0\0 eddt", 12)});
 
   RawOverrides cut;
   cut.size = 0xE7;
-  EXPECT_FALSE(ReadTrafficLegs(BuildTrafficBytes(plan, cut), &legs, &error));
+  const ReadLegs short_file = ReadAll(BuildTrafficBytes(plan, cut), &error);
+  EXPECT_FALSE(short_file.read);
   EXPECT_EQ(error, "the file holds 231 bytes, fewer than the 232 of its header");
-  EXPECT_TRUE(legs.aircraft.empty());
+  EXPECT_TRUE(short_file.destinations.empty());
 }
 
 }  // namespace
