@@ -75,6 +75,25 @@ std::size_t CountRealTimerMessages(std::uint32_t duration_ms);
 // False when that takes longer than timeout_ms.
 bool WaitForModuleWork(std::uint32_t timeout_ms);
 
+// How long the module's timer procedures held the thread, by the timer's period: each
+// timer's ticks, and the longest and the total time of one, in milliseconds of real
+// time. Kept from the last clear, also for timers since stopped.
+struct TimerTiming {
+  std::uint32_t period_ms;
+  std::uint64_t ticks;
+  double longest_ms;
+  double total_ms;
+};
+constexpr std::size_t kMaxTimerTimings = 16;
+// Copies the timings, in the order their periods first ticked; returns how many there are.
+std::size_t TimerTimings(TimerTiming* out, std::size_t capacity);
+void ClearTimerTimings();
+
+// Lets the module reach the computer's network. The stand-in system has none until its
+// host turns it on, so that no test or tool that loads the module opens a port by
+// chance; on Windows the network is the system's, and this does nothing.
+void EnableNetwork(bool enabled);
+
 // Message boxes the module has shown since the last clear.
 std::size_t MessageBoxCount();
 bool MessageBoxAt(std::size_t index, char* text, std::size_t text_size, char* caption,

@@ -100,6 +100,19 @@ std::size_t CountRealTimerMessages(std::uint32_t) { return 0; }
 
 bool WaitForModuleWork(std::uint32_t timeout_ms) { return standin::WaitForWorkers(timeout_ms); }
 
+std::size_t TimerTimings(TimerTiming* out, std::size_t capacity) {
+  standin::TimerTimingRecord records[kMaxTimerTimings];
+  const std::size_t count = standin::TimerTimings(records, kMaxTimerTimings);
+  for (std::size_t i = 0; i < count && i < capacity && i < kMaxTimerTimings; ++i) {
+    out[i] = TimerTiming{records[i].period_ms, records[i].ticks, records[i].longest_ms, records[i].total_ms};
+  }
+  return count;
+}
+
+void ClearTimerTimings() { standin::ClearTimerTimings(); }
+
+void EnableNetwork(bool enabled) { standin::SetNetworkEnabled(enabled); }
+
 std::size_t MessageBoxCount() { return standin::MessageBoxCount(); }
 
 bool MessageBoxAt(std::size_t index, char* text, std::size_t text_size, char* caption,

@@ -58,6 +58,8 @@ struct MessageBoxRecord {
 };
 
 struct HostSystem {
+  TimerTiming timings[kMaxTimerTimings];
+  std::size_t timing_count;
   ModuleTimer timers[kMaxModuleTimers];
   std::size_t timer_count;
   std::uint64_t clock_ms;
@@ -367,6 +369,39 @@ bool DispatchTick(const ModuleTimer& timer) {
   return dispatched;
 }
 
+double NowMs() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+// One tick, timed under its timer's period: the time from the request to the end of the
+// round of the loop it went out in, the messages ahead of it included.
+bool TimedTick(const ModuleTimer& timer) {
+  const double start = NowMs();
+  const bool dispatched = DispatchTick(timer);
+  const double taken = NowMs() - start;
+  TimerTiming* timing = nullptr;
+  for (std::size_t i = 0; i < g_host_system.timing_count; ++i) {
+    if (g_host_system.timings[i].period_ms == timer.period_ms) timing = &g_host_system.timings[i];
+  }
+  if (!timing && g_host_system.timing_count < kMaxTimerTimings) {
+    timing = &g_host_system.timings[g_host_system.timing_count++];
+    *timing = TimerTiming{timer.period_ms, 0, 0.0, 0.0};
+  }
+  if (timing && dispatched) {
+    ++timing->ticks;
+    timing->total_ms += taken;
+    if (taken > timing->longest_ms) timing->longest_ms = taken;
+  }
+  return dispatched;
+}
+
 bool ProgramFolder(char* out, std::size_t out_size) {
   char program[kProgramPathSize];
   const DWORD length = GetModuleFileNameA(nullptr, program, sizeof program);
@@ -548,7 +583,7 @@ std::size_t FireTimers() {
   std::size_t fired = 0;
   for (std::size_t i = 0; i < count; ++i) {
     if (!FindTimer(due[i].window, due[i].id)) continue;
-    fired += DispatchTick(due[i]);
+    fired += TimedTick(due[i]);
   }
   return fired;
 }
@@ -591,7 +626,7 @@ std::size_t AdvanceTimerClock(std::uint64_t elapsed_ms) {
     g_host_system.clock_ms = timer.next_due_ms;
     // Windows does not pile up the ticks of a period of 0; one tick per step here.
     earliest->next_due_ms += timer.period_ms ? timer.period_ms : end + 1;
-    fired += DispatchTick(timer);
+    fired += TimedTick(timer);
   }
   g_host_system.clock_ms = end;
   return fired;
@@ -626,6 +661,16 @@ bool WaitForModuleWork(std::uint32_t timeout_ms) {
     Sleep(1);
   }
 }
+
+std::size_t TimerTimings(TimerTiming* out, std::size_t capacity) {
+  for (std::size_t i = 0; i < g_host_system.timing_count && i < capacity; ++i)
+    out[i] = g_host_system.timings[i];
+  return g_host_system.timing_count;
+}
+
+void ClearTimerTimings() { g_host_system.timing_count = 0; }
+
+void EnableNetwork(bool) {}
 
 std::size_t MessageBoxCount() { return g_host_system.message_box_count; }
 

@@ -1,6 +1,7 @@
 // The module's only way to the operating system: timers, message boxes, the host's
-// executable name, the offset server's window, files opened by Windows paths and the
-// worker thread that reads the traffic files off the simulator's thread.
+// executable name, the offset server's window, files opened by Windows paths, the
+// worker thread that reads the traffic files off the simulator's thread, a clock, and
+// the TCP sockets of the browser display's server.
 // platform_win32.cpp makes the real Windows calls; platform_standin.cpp hands them to
 // the Linux stand-in system that the stand-in simulator drives. The calls go through
 // the table `g_platform_calls` so a test can put a failing or short call in place of
@@ -24,6 +25,25 @@ struct PlatformWorker;
 using WorkerProcedure = void (*)(void* context);
 
 constexpr std::uint32_t kMessageBoxErrorOk = 0x10;  // MB_ICONERROR | MB_OK
+
+// A TCP socket: a winsock SOCKET on Windows, a descriptor elsewhere. Every socket the
+// calls hand out is non-blocking: no call on one ever waits.
+using SocketHandle = std::uintptr_t;
+constexpr SocketHandle kNoSocket = ~SocketHandle{0};
+// What receive and send give besides a count of bytes.
+constexpr std::intptr_t kSocketWouldBlock = -1;  // nothing can be moved now; try again later
+constexpr std::intptr_t kSocketFailed = -2;      // the connection is broken
+// The flags of a SocketPoll.
+constexpr std::uint8_t kSocketReadable = 1;  // receive (or accept) has something: bytes, the end, or an error
+constexpr std::uint8_t kSocketWritable = 2;  // send can take bytes, or will report an error
+// The reason text of a failed start or listen, written into the caller's buffer.
+constexpr std::size_t kSocketReasonSize = 160;
+
+struct SocketPoll {
+  SocketHandle socket;
+  std::uint8_t wanted;  // kSocketReadable and kSocketWritable, as asked
+  std::uint8_t ready;   // the same flags, as the system found them
+};
 
 struct PlatformCalls {
   // SetTimer with no window and timer id 0. Returns the new timer's id, 0 when none.
@@ -60,6 +80,32 @@ struct PlatformCalls {
   void (*abandon_worker)(PlatformWorker* worker);
   // The size of an open file in bytes; 0 when it cannot be told.
   std::uint64_t (*file_size)(PlatformFile* file);
+  // Replaces the file at the Windows path with the bytes given; false when it cannot.
+  bool (*write_file)(const char* windows_path, const void* data, std::size_t size);
+  // Milliseconds on a clock that only runs forward, from an arbitrary start.
+  std::uint64_t (*clock_ms)();
+
+  // Makes the sockets usable (WSAStartup); false with the reason when they are not.
+  // Each successful start is ended by one stop.
+  bool (*start_sockets)(char* reason, std::size_t reason_size);
+  void (*stop_sockets)();
+  // A non-blocking socket listening on the IPv4 address (in host byte order, 0 for every
+  // address of the computer) and port (0 for one the system chooses, stored in
+  // *bound_port); kNoSocket with the reason when the port cannot be had.
+  SocketHandle (*listen_socket)(std::uint32_t address, std::uint16_t port, std::uint16_t* bound_port,
+                                char* reason, std::size_t reason_size);
+  // A connection waiting on the listening socket, non-blocking; kNoSocket when none waits
+  // or it cannot be taken.
+  SocketHandle (*accept_socket)(SocketHandle listener);
+  // Up to size bytes: the count received, 0 when the peer has closed its side,
+  // kSocketWouldBlock or kSocketFailed.
+  std::intptr_t (*receive_socket)(SocketHandle socket, void* out, std::size_t size);
+  // Up to size bytes: the count the system took, kSocketWouldBlock or kSocketFailed.
+  std::intptr_t (*send_socket)(SocketHandle socket, const void* data, std::size_t size);
+  void (*close_socket)(SocketHandle socket);
+  // Fills each entry's ready flags without waiting; the number of entries with any
+  // flag, or -1 when the system could not tell.
+  int (*poll_sockets)(SocketPoll* entries, std::size_t count);
 };
 
 // The calls in use; tests may replace entries and must restore them.
@@ -99,5 +145,30 @@ inline void PlatformPostWork(PlatformWorker* worker) { g_platform_calls.post_wor
 inline void PlatformStopWorker(PlatformWorker* worker) { g_platform_calls.stop_worker(worker); }
 inline void PlatformAbandonWorker(PlatformWorker* worker) { g_platform_calls.abandon_worker(worker); }
 inline std::uint64_t PlatformFileSize(PlatformFile* file) { return g_platform_calls.file_size(file); }
+inline bool PlatformWriteFile(const char* windows_path, const void* data, std::size_t size) {
+  return g_platform_calls.write_file(windows_path, data, size);
+}
+inline std::uint64_t PlatformClockMs() { return g_platform_calls.clock_ms(); }
+inline bool PlatformStartSockets(char* reason, std::size_t reason_size) {
+  return g_platform_calls.start_sockets(reason, reason_size);
+}
+inline void PlatformStopSockets() { g_platform_calls.stop_sockets(); }
+inline SocketHandle PlatformListenSocket(std::uint32_t address, std::uint16_t port, std::uint16_t* bound_port,
+                                         char* reason, std::size_t reason_size) {
+  return g_platform_calls.listen_socket(address, port, bound_port, reason, reason_size);
+}
+inline SocketHandle PlatformAcceptSocket(SocketHandle listener) {
+  return g_platform_calls.accept_socket(listener);
+}
+inline std::intptr_t PlatformReceiveSocket(SocketHandle socket, void* out, std::size_t size) {
+  return g_platform_calls.receive_socket(socket, out, size);
+}
+inline std::intptr_t PlatformSendSocket(SocketHandle socket, const void* data, std::size_t size) {
+  return g_platform_calls.send_socket(socket, data, size);
+}
+inline void PlatformCloseSocket(SocketHandle socket) { g_platform_calls.close_socket(socket); }
+inline int PlatformPollSockets(SocketPoll* entries, std::size_t count) {
+  return g_platform_calls.poll_sockets(entries, count);
+}
 
 }  // namespace gantrel

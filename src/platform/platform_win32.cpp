@@ -1,7 +1,9 @@
-// The module's system calls on Windows: the real user32 and kernel32 calls.
+// The module's system calls on Windows: the real user32 and kernel32 calls, and the
+// winsock calls of sockets_win32.cpp.
 #include <windows.h>
 
 #include "platform/platform.h"
+#include "platform/socket_calls.h"
 
 namespace gantrel {
 namespace {
@@ -160,11 +162,37 @@ std::uint64_t Win32FileSize(PlatformFile* file) {
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
+bool Win32WriteFile(const char* windows_path, const void* data, std::size_t size) {
+  if (size > MAXDWORD) return false;
+  HANDLE file = CreateFileA(windows_path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const BOOL wrote = WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr);
+  const BOOL closed = CloseHandle(file);
+  return wrote && closed && written == size;
+}
+
+// GetTickCount runs round every 49.7 days (GetTickCount64 came after Windows XP); each
+// time it is seen to have gone round, another 2^32 ms are counted. Only the simulator's
+// thread asks, often enough that no round is missed.
+std::uint64_t Win32ClockMs() {
+  static DWORD last_tick = 0;
+  static std::uint64_t rounds = 0;
+  const DWORD tick = GetTickCount();
+  if (tick < last_tick) ++rounds;
+  last_tick = tick;
+  return (rounds << 32) | tick;
+}
+
 // Constant-initialised, so the calls are in place before any code of the module runs.
 constexpr PlatformCalls kDefaultCalls = {
-    Win32SetTimer,   Win32KillTimer,   Win32MessageBox, Win32ModuleFileName, Win32FindWindow,
-    Win32SendMessage, Win32OpenFile,   Win32ReadFile,   Win32CloseFile,      Win32StartWorker,
-    Win32PostWork,    Win32StopWorker, Win32AbandonWorker, Win32FileSize,
+    Win32SetTimer,          Win32KillTimer,           Win32MessageBox,          Win32ModuleFileName,
+    Win32FindWindow,        Win32SendMessage,         Win32OpenFile,            Win32ReadFile,
+    Win32CloseFile,         Win32StartWorker,         Win32PostWork,            Win32StopWorker,
+    Win32AbandonWorker,     Win32FileSize,            Win32WriteFile,           Win32ClockMs,
+    platform_sockets::Start, platform_sockets::Stop,  platform_sockets::Listen, platform_sockets::Accept,
+    platform_sockets::Receive, platform_sockets::Send, platform_sockets::Close, platform_sockets::Poll,
 };
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -45,6 +47,9 @@ struct System {
   char executable_path[kPathCapacity] = "C:\\Sim\\sim.exe";
   FolderMap maps[kMaxFolderMaps];
   std::size_t map_count;
+  bool network_enabled;
+  TimerTimingRecord timings[kMaxTimers];
+  std::size_t timing_count;
 };
 
 System g_system;
@@ -163,6 +168,31 @@ bool ResolveWithoutCase(char* path) {
   return true;
 }
 
+double NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Calls a timer's procedure, timing it under its period.
+void Tick(const TimerRecord& timer) {
+  const double start = NowMs();
+  timer.procedure(nullptr, kTimerMessage, timer.id, static_cast<std::uint32_t>(g_system.clock_ms));
+  const double taken = NowMs() - start;
+  TimerTimingRecord* timing = nullptr;
+  for (std::size_t i = 0; i < g_system.timing_count; ++i) {
+    if (g_system.timings[i].period_ms == timer.period_ms) timing = &g_system.timings[i];
+  }
+  if (!timing && g_system.timing_count < kMaxTimers) {
+    timing = &g_system.timings[g_system.timing_count++];
+    *timing = TimerTimingRecord{timer.period_ms, 0, 0.0, 0.0};
+  }
+  if (!timing) return;
+  ++timing->ticks;
+  timing->total_ms += taken;
+  if (taken > timing->longest_ms) timing->longest_ms = taken;
+}
+
 bool TimerIsLive(std::uintptr_t timer_id) {
   for (std::size_t i = 0; i < g_system.timer_count; ++i) {
     if (g_system.timers[i].id == timer_id) return true;
@@ -241,8 +271,7 @@ std::size_t FireAllTimers() {
   for (std::size_t i = 0; i < count; ++i) {
     // A timer that an earlier procedure of this round killed does not tick, as on Windows.
     if (!TimerIsLive(due[i].id)) continue;
-    due[i].procedure(nullptr, kTimerMessage, due[i].id,
-                     static_cast<std::uint32_t>(g_system.clock_ms));
+    Tick(due[i]);
     ++fired;
   }
   return fired;
@@ -266,7 +295,7 @@ std::size_t AdvanceClock(std::uint64_t elapsed_ms) {
     g_system.clock_ms = timer.next_due_ms;
     // Windows drops ticks that a period of 0 would pile up; one tick per step here.
     g_system.timers[earliest].next_due_ms += timer.period_ms ? timer.period_ms : end + 1;
-    timer.procedure(nullptr, kTimerMessage, timer.id, static_cast<std::uint32_t>(g_system.clock_ms));
+    Tick(timer);
     ++fired;
   }
   g_system.clock_ms = end;
@@ -274,6 +303,13 @@ std::size_t AdvanceClock(std::uint64_t elapsed_ms) {
 }
 
 std::uint64_t ClockMs() { return g_system.clock_ms; }
+
+std::size_t TimerTimings(TimerTimingRecord* out, std::size_t capacity) {
+  for (std::size_t i = 0; i < g_system.timing_count && i < capacity; ++i) out[i] = g_system.timings[i];
+  return g_system.timing_count;
+}
+
+void ClearTimerTimings() { g_system.timing_count = 0; }
 
 void MessageBox(const char* text, const char* caption, std::uint32_t flags) {
   if (g_system.echo_message_boxes) {
@@ -463,10 +499,47 @@ bool WaitForWorkers(std::uint32_t timeout_ms) {
   });
 }
 
+bool WriteFile(const char* windows_path, const void* data, std::size_t size) {
+  char path[kPathCapacity];
+  if (!HostPathFor(windows_path, path, sizeof path)) return false;
+  // The name as it exists in another case, or else the folder as it does.
+  char resolved[kPathCapacity];
+  std::snprintf(resolved, sizeof resolved, "%s", path);
+  if (ResolveWithoutCase(resolved)) {
+    std::snprintf(path, sizeof path, "%s", resolved);
+  } else if (char* slash = std::strrchr(resolved, '/')) {
+    *slash = '\0';
+    const std::size_t folder_length = std::strlen(resolved);
+    if (folder_length > 0 && ResolveWithoutCase(resolved) && std::strlen(resolved) == folder_length) {
+      std::copy(resolved, resolved + folder_length, path);
+    }
+  }
+  const int descriptor = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (descriptor < 0) return false;
+  std::size_t total = 0;
+  bool sound = true;
+  while (total < size) {
+    const ssize_t wrote = write(descriptor, static_cast<const char*>(data) + total, size - total);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      sound = false;
+      break;
+    }
+    total += static_cast<std::size_t>(wrote);
+  }
+  return close(descriptor) == 0 && sound;
+}
+
+void SetNetworkEnabled(bool enabled) { g_system.network_enabled = enabled; }
+
+bool NetworkEnabled() { return g_system.network_enabled; }
+
 void Reset() {
   const bool echo = g_system.echo_message_boxes;
+  const bool network_enabled = g_system.network_enabled;
   g_system = System{};
   g_system.echo_message_boxes = echo;
+  g_system.network_enabled = network_enabled;
 }
 
 }  // namespace gantrel::standin

@@ -54,6 +54,15 @@ GANTREL_STANDIN_API std::size_t FireAllTimers();
 // Moves the system clock on by elapsed_ms and calls each timer whenever it comes due.
 GANTREL_STANDIN_API std::size_t AdvanceClock(std::uint64_t elapsed_ms);
 GANTREL_STANDIN_API std::uint64_t ClockMs();
+// How long the timers' procedures took, by period, since the last clear (real time).
+struct TimerTimingRecord {
+  std::uint32_t period_ms;
+  std::uint64_t ticks;
+  double longest_ms;
+  double total_ms;
+};
+GANTREL_STANDIN_API std::size_t TimerTimings(TimerTimingRecord* out, std::size_t capacity);
+GANTREL_STANDIN_API void ClearTimerTimings();
 
 // Message boxes, recorded and printed on standard error instead of shown.
 struct MessageBoxRecord {
@@ -88,6 +97,9 @@ GANTREL_STANDIN_API void CloseFile(PlatformFile* file);
 // The open file's size; 0 when it cannot be told.
 GANTREL_STANDIN_API std::uint64_t FileSize(PlatformFile* file);
 GANTREL_STANDIN_API std::size_t OpenFileCount();
+// Replaces the file at a Windows path (mapped as OpenFile maps it; a name that exists in
+// another case is written there) with the bytes given; false when it cannot.
+GANTREL_STANDIN_API bool WriteFile(const char* windows_path, const void* data, std::size_t size);
 
 // Worker threads, as the module's platform layer makes them on Windows: each waits for
 // work to be posted, then runs its procedure once; work posted during a run makes it
@@ -102,8 +114,13 @@ GANTREL_STANDIN_API std::size_t WorkerCount();
 // workers is done. False when that takes longer than timeout_ms.
 GANTREL_STANDIN_API bool WaitForWorkers(std::uint32_t timeout_ms);
 
-// Forgets every window, timer, message box, path and map (between tests); workers and
-// open files stay, as they belong to the module that made them.
+// The network: off until the host turns it on, so that a program that loads the module
+// opens no port of the computer without meaning to. While it is off every listen fails.
+GANTREL_STANDIN_API void SetNetworkEnabled(bool enabled);
+GANTREL_STANDIN_API bool NetworkEnabled();
+
+// Forgets every window, timer, message box, path and map (between tests); workers, open
+// files and the network stay, as they belong to the module that made them or the host.
 GANTREL_STANDIN_API void Reset();
 
 }  // namespace gantrel::standin
