@@ -7,6 +7,7 @@
 #include "common/text.h"
 #include "host/offset_link.h"
 #include "platform/platform.h"
+#include "web/web_display.h"
 
 namespace gantrel {
 
@@ -62,9 +63,13 @@ void StartUp() {
   if (g_host.traffic) LookUpTrafficIds();
   OpenLink(0, &g_link_result, g_request_block, kRequestBlockSize);
   BuildSimFolder();
+  StartWebDisplay();
 }
 
-void ShutDown() { CloseLink(); }
+void ShutDown() {
+  CloseLink();
+  StopWebDisplay();
+}
 
 void GANTREL_STDCALL BoardGaugeCallback(GaugeHeader*, std::int32_t service_code, std::uint32_t) {
   if (service_code == kServiceGaugeInitialised) {

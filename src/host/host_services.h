@@ -41,13 +41,13 @@ PanelFunctionTable* Panels();
 // SendKeyEvent through the panel function table; nothing when there is none.
 void SendKeyEvent(std::uint32_t event_id, std::uint32_t value);
 
-// Finds ITrafficInfo, looks up every variable and unit, opens the offset-server link
-// and works out SimFolder. A missing registered callback or interface is reported in
-// a message box and leaves the traffic interface unset, so every traffic read fails
-// quietly; a later start-up tries again.
+// Finds ITrafficInfo, looks up every variable and unit, opens the offset-server link,
+// works out SimFolder and starts the browser display. A missing registered callback or
+// interface is reported in a message box and leaves the traffic interface unset, so
+// every traffic read fails quietly; a later start-up tries again.
 void StartUp();
 
-// Closes the offset-server link.
+// Closes the offset-server link and stops the browser display.
 void ShutDown();
 
 // The board gauge's callback: service code 4 starts up, 12 shuts down, others nothing.

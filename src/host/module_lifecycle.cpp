@@ -4,6 +4,7 @@
 #include "board/board.h"
 #include "board/board_work.h"
 #include "gauges/refresh_timer.h"
+#include "web/web_server.h"
 
 namespace gantrel {
 
@@ -17,12 +18,14 @@ void StopModuleTimers() {
   // refreshes until the switch were pressed twice.
   g_board_state.power = false;
   StopBoardWork();
+  StopWebServer();
 }
 
 void LetGoOfModuleWork() {
   StopRefreshTimerIfRunning();
   g_board_state.power = false;
   AbandonBoardWork();
+  StopWebServerForUnload();
 }
 
 void ModuleUnloaded() { DestroyBoard(); }

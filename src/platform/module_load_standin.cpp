@@ -5,7 +5,8 @@
 namespace {
 
 __attribute__((constructor)) void OnModuleLoad() { gantrel::ModuleLoaded(); }
-// As on Windows, a module unloaded without its deinit routine still stops its timer.
+// As on Windows, a module unloaded without its deinit routine still stops its timers
+// and closes its sockets.
 __attribute__((destructor)) void OnModuleUnload() {
   gantrel::LetGoOfModuleWork();
   gantrel::ModuleUnloaded();

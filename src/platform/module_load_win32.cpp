@@ -8,9 +8,10 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) gantrel::ModuleLoaded();
   if (reason == DLL_PROCESS_DETACH) {
     // Unloaded from a process that goes on (reserved is null), the module stops its
-    // timer and its worker even if the host never called the deinit routine: the
-    // process would go on running code that is gone. A process that exits takes its
-    // timers and threads with it, and user32 is no longer to be called then.
+    // timer, its worker and its sockets even if the host never called the deinit
+    // routine: the process would go on running code that is gone, and a port would stay
+    // taken with nobody to answer. A process that exits takes its timers, threads and
+    // sockets with it, and user32 and winsock are no longer to be called then.
     if (!reserved) gantrel::LetGoOfModuleWork();
     gantrel::ModuleUnloaded();
   }

@@ -17,7 +17,8 @@ namespace {
 
 // DLLs of every Windows from XP on, the simulator's own systems.
 const char* const kWindowsSystemDlls[] = {
-    "kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "msvcrt.dll", "shell32.dll", "ole32.dll",
+    "kernel32.dll", "user32.dll",  "gdi32.dll", "advapi32.dll",
+    "msvcrt.dll",   "shell32.dll", "ole32.dll", "ws2_32.dll",
 };
 
 std::string Lower(std::string text) {
@@ -86,6 +87,14 @@ const char* const kKernelCallsAfterXp[] = {
     "CopyFile2",
 };
 
+// Functions of ws2_32 that came after Windows XP: the module's server uses select, not
+// WSAPoll, and parses addresses itself.
+const char* const kSocketCallsAfterXp[] = {
+    "WSAPoll",           "inet_pton",  "inet_ntop",      "InetPtonW",           "InetNtopW",
+    "InetPtonA",         "InetNtopA",  "GetAddrInfoExA", "GetAddrInfoExW",      "WSAConnectByNameA",
+    "WSAConnectByNameW", "WSASendMsg", "FreeAddrInfoEx", "GetAddrInfoExCancel",
+};
+
 struct WindowsFile {
   const char* path;
   std::vector<std::string> reached_through;  // DLLs it must import, so the table was read
@@ -134,7 +143,34 @@ TEST(WindowsImportsTest, WhatAUserInstallsStartsOnWindowsXp) {
     }
     // Every one reads files through kernel32: none would mean its functions were not read.
     EXPECT_GT(kernel_calls, 0u);
+    for (const testing::PeImport& import : pe.imports()) {
+      if (Lower(import.dll) != "ws2_32.dll") continue;
+      EXPECT_TRUE(std::none_of(std::begin(kSocketCallsAfterXp), std::end(kSocketCallsAfterXp),
+                               [&](const char* later) { return import.function == later; }))
+          << import.function << " is not in the ws2_32 of Windows XP";
+    }
   }
+}
+
+// The module's server never asks for a name to be looked up nor connects anywhere: such
+// calls can wait seconds on the network, inside the simulator.
+TEST(WindowsImportsTest, TheModuleMakesNoSocketCallThatCanWait) {
+  const char* const waiting_calls[] = {"gethostbyname", "gethostbyaddr",        "getaddrinfo", "GetAddrInfoW",
+                                       "getnameinfo",   "GetNameInfoW",         "connect",     "WSAConnect",
+                                       "gethostname",   "WSAAsyncGetHostByName"};
+  testing::PeFile pe;
+  std::string error;
+  ASSERT_TRUE(pe.Load(GANTREL_WINDOWS_MODULE, &error)) << error;
+  std::size_t socket_calls = 0;
+  for (const testing::PeImport& import : pe.imports()) {
+    if (Lower(import.dll) != "ws2_32.dll") continue;
+    ++socket_calls;
+    EXPECT_TRUE(std::none_of(std::begin(waiting_calls), std::end(waiting_calls), [&](const char* call) {
+      return import.function == call;
+    })) << import.function;
+  }
+  // None would mean the module's socket calls were not read at all.
+  EXPECT_GT(socket_calls, 0u);
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ PE32_I386 = 0x14C
 PE32_MAGIC = 0x10B
 # DLLs of every Windows from XP on, the simulator's own systems.
 WINDOWS_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "msvcrt.dll", "shell32.dll",
-                "ole32.dll"}
+                "ole32.dll", "ws2_32.dll"}
 # Bytes that Windows-1252 leaves undefined.
 UNDEFINED_IN_1252 = {0x81, 0x8D, 0x8F, 0x90, 0x9D}
 
