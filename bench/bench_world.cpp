@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <set>
 
@@ -199,6 +200,9 @@ World::World(const WorldSize& size, const std::string& folder)
   const dat::DirectoryData directory = MakeDirectory(random, size, &icao);
   std::string error;
   if (!dat::WriteDirectoryFile(directory, FileIn(folder_, "Gauges/Gantrel.dat"), true, &error)) Fail(error);
+  // The refresh is timed alone: the browser display, which would listen and poll on a
+  // timer of its own beside the refresh timer, is off in this world.
+  std::ofstream(FileIn(folder_, "Gauges/Gantrel.ini"), std::ios::binary) << "[web]\r\nenabled=0\r\n";
   std::vector<std::string> airlines;
   for (const auto& airline : directory.airlines) airlines.push_back(airline.atc_name);
 

@@ -143,6 +143,8 @@ int ReadArguments(int argc, char** argv, Arguments* arguments) {
 int main(int argc, char** argv) {
   using namespace gantrel::sim;
   gantrel::host_platform::UseBinaryStandardStreams();
+  // The simulator's module may open its browser display on the computer's network.
+  gantrel::host_platform::EnableNetwork(true);
   Arguments arguments;
   arguments.module_path = DefaultModulePath(argv[0]);
   const int status = ReadArguments(argc, argv, &arguments);

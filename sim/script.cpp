@@ -340,6 +340,28 @@ bool RunAdvance(Context& c) {
   return true;
 }
 
+constexpr std::int64_t kMaxServeSeconds = 24LL * 3600;
+
+bool RunServe(Context& c) {
+  std::int64_t seconds = 0;
+  if (!ParseWhole(c, c.args[0], 0, kMaxServeSeconds, "seconds", &seconds)) return false;
+  bool paused = false;
+  if (c.args.size() == 2) {
+    if (c.args[1].text != "paused")
+      return c.Fail("serve SECONDS or serve SECONDS paused, not " + Quoted(c.args[1].text));
+    paused = true;
+  }
+  // Where to point the browser, on standard error: what the script prints stays the same
+  // from run to run.
+  const std::string line = DisplayLogLine(c.sim.folder());
+  std::fprintf(stderr, "gantrel-sim: serving for %lld s%s: %s\n", static_cast<long long>(seconds),
+               paused ? ", paused" : "",
+               line.empty() ? "the module wrote no Gauges\\Gantrel.log" : line.c_str());
+  std::fflush(stderr);
+  c.sim.Serve(static_cast<std::uint64_t>(seconds) * kMsPerSecond, paused);
+  return true;
+}
+
 bool RunPng(Context& c) {
   std::filesystem::path file = c.args[0].text;
   if (file.is_relative() && !c.source.base_folder.empty()) file = std::filesystem::path(c.source.base_folder) / file;
@@ -409,9 +431,21 @@ bool RunShow(Context& c) {
                   clock.local_minute(), clock.utc_minus_local_minutes());
     c.out << line;
   } else if (what == "traffic") {
-    for (const TrafficStandIn::Aircraft& aircraft : c.sim.traffic().aircraft()) c.out << TrafficLine(aircraft) << '\n';
+    for (const TrafficStandIn::Aircraft& aircraft : c.sim.traffic().aircraft())
+      c.out << TrafficLine(aircraft) << '\n';
+  } else if (what == "timing") {
+    host_platform::TimerTiming timings[host_platform::kMaxTimerTimings];
+    const std::size_t count = host_platform::TimerTimings(timings, host_platform::kMaxTimerTimings);
+    for (std::size_t i = 0; i < count && i < host_platform::kMaxTimerTimings; ++i) {
+      const host_platform::TimerTiming& timing = timings[i];
+      std::snprintf(line, sizeof line, "timer %u ms: %llu ticks, longest %.3f ms, mean %.3f ms\n",
+                    static_cast<unsigned>(timing.period_ms), static_cast<unsigned long long>(timing.ticks),
+                    timing.longest_ms,
+                    timing.ticks ? timing.total_ms / static_cast<double>(timing.ticks) : 0.0);
+      c.out << line;
+    }
   } else {
-    return c.Fail("show user, clock or traffic, not " + Quoted(what));
+    return c.Fail("show user, clock, traffic or timing, not " + Quoted(what));
   }
   return true;
 }
@@ -433,11 +467,12 @@ constexpr Command kCommands[] = {
     {"frame", "[N]", 0, 1, true, RunFrame},
     {"service", "GAUGE CODE", 2, 2, true, RunService},
     {"advance", "SECONDS", 1, 1, false, RunAdvance},
+    {"serve", "SECONDS [paused]", 1, 2, true, RunServe},
     {"texts", "", 0, 0, true, RunTexts},
     {"lamps", "", 0, 0, true, RunLamps},
     {"png", "FILE", 1, 1, true, RunPng},
     {"events", "", 0, 0, false, RunEvents},
-    {"show", "user|clock|traffic", 1, 1, false, RunShow},
+    {"show", "user|clock|traffic|timing", 1, 1, false, RunShow},
     {"stop", "", 0, 0, true, RunStop},
 };
 

@@ -1,8 +1,13 @@
 // The stand-in simulator.
 #include "sim/simulator.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "platform/host_platform.h"
 #include "sim/gauge_elements.h"
@@ -71,8 +76,10 @@ Simulator::~Simulator() {
 }
 
 bool Simulator::SetFolder(const std::string& host_folder) {
-  return host_platform::SetSimulatorFolder(kSimulatorWindowsFolder, host_folder.c_str(),
-                                           kSimulatorExecutableName);
+  const bool set = host_platform::SetSimulatorFolder(kSimulatorWindowsFolder, host_folder.c_str(),
+                                                     kSimulatorExecutableName);
+  if (set) folder_ = host_folder;
+  return set;
 }
 
 void Simulator::SetClock(std::int32_t year, std::int32_t day, std::int32_t hour, std::int32_t minute,
@@ -155,6 +162,74 @@ void Simulator::Advance(std::uint64_t elapsed_ms) {
     MoveClock(due > now ? due - now : 0);
   }
   MoveClock(end - host_platform::TimerClockMs());
+}
+
+void Simulator::Serve(std::uint64_t duration_ms, bool paused) {
+  using Clock = std::chrono::steady_clock;
+  // The loop looks at the clock this often: the module's timers come due between looks.
+  constexpr auto kStep = std::chrono::milliseconds(2);
+  const auto frame_period = std::chrono::microseconds(1000000 / kServeFramesPerSecond);
+  // In real time the module's work takes its time, as in the live view.
+  const bool settle = settle_;
+  settle_ = false;
+  const auto start = Clock::now();
+  auto next_frame = start;
+  std::uint64_t served_ms = 0;
+  while (served_ms < duration_ms) {
+    std::this_thread::sleep_for(kStep);
+    const auto now = Clock::now();
+    const auto elapsed = static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count());
+    const std::uint64_t step = std::min(elapsed, duration_ms) - served_ms;
+    if (step > 0) {
+      if (paused) {
+        host_platform::AdvanceTimerClock(step);
+      } else {
+        Advance(step);
+      }
+      served_ms += step;
+    }
+    if (now >= next_frame && started()) {
+      Frames(1);
+      next_frame += frame_period;
+      if (next_frame < now) next_frame = now + frame_period;
+    }
+  }
+  settle_ = settle;
+  Settle();
+}
+
+std::string DisplayLogLine(const std::string& folder) {
+  namespace fs = std::filesystem;
+  const auto lower = [](std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+  };
+  // Each step found as Windows would find it, without regard to case.
+  const auto find = [&](const fs::path& in, const std::string& name) {
+    std::error_code failure;
+    for (const fs::directory_entry& entry : fs::directory_iterator(in, failure)) {
+      if (lower(entry.path().filename().string()) == lower(name)) return entry.path();
+    }
+    return fs::path();
+  };
+  const fs::path gauges = find(folder, "Gauges");
+  if (gauges.empty()) return std::string();
+  const fs::path log = find(gauges, "Gantrel.log");
+  if (log.empty()) return std::string();
+  std::ifstream in(log, std::ios::binary);
+  std::string line;
+  std::getline(in, line);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+std::string DisplayAddress(const std::string& log_line) {
+  const std::size_t start = log_line.find("http://");
+  if (start == std::string::npos) return std::string();
+  const std::size_t end = log_line.find_first_of(" \t", start);
+  return log_line.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
 bool Simulator::BoardTexts(std::vector<BoardText>* out, std::string* error) {

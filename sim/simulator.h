@@ -96,6 +96,15 @@ class Simulator {
   // Moves the simulator clock on; each timer of the module fires as it comes due, with
   // the clock standing at that moment.
   void Advance(std::uint64_t elapsed_ms);
+  // Runs in real time for duration_ms: the clock moves on as the real one does, the
+  // module's timers fire as they come due and frames are drawn kServeFramesPerSecond
+  // times a second, so that the module's browser display can be looked at. Paused, the
+  // simulator's clock and its traffic stand still while the timers and frames go on, as
+  // in the simulator paused.
+  void Serve(std::uint64_t duration_ms, bool paused);
+
+  // The host folder that stands for the simulator folder.
+  const std::string& folder() const { return folder_; }
 
   // The fourteen texts as their callbacks set them now; false with the reason when the
   // board gauge lacks them.
@@ -130,6 +139,17 @@ class Simulator {
   std::function<void()> clock_observer_;
   bool settle_ = true;
   bool settle_failed_ = false;
+  std::string folder_ = ".";
 };
+
+constexpr std::uint32_t kServeFramesPerSecond = 20;
+
+// The first line of the Gantrel.log the module wrote at start-up below the simulator
+// folder (Gauges\Gantrel.log, found without regard to case): where its browser display
+// is, or why it is off. Empty when there is none.
+std::string DisplayLogLine(const std::string& folder);
+// The address of the browser display in that line, "http://127.0.0.1:8204/"; empty when
+// the line names none.
+std::string DisplayAddress(const std::string& log_line);
 
 }  // namespace gantrel::sim

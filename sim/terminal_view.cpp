@@ -344,9 +344,13 @@ int RunLiveView(Simulator& simulator, Terminal& terminal, const LiveOptions& opt
     std::fprintf(stderr, "gantrel-sim: %s\n", error.c_str());
     return 2;
   }
-  char caption[160];
-  std::snprintf(caption, sizeof caption, "Gantrel \xe2\x80\x94 %s (clock at %gx)", scenario.title.c_str(),
-                options.rate);
+  // Where the module's browser display is, as its Gantrel.log says.
+  const std::string address = DisplayAddress(DisplayLogLine(simulator.folder()));
+  const std::string display =
+      address.empty() ? "browser display off: see Gauges\\Gantrel.log" : "browser: " + address;
+  char caption[240];
+  std::snprintf(caption, sizeof caption, "Gantrel \xe2\x80\x94 %s (clock at %gx) \xc2\xb7 %s",
+                scenario.title.c_str(), options.rate, display.c_str());
 
   int chosen_line = 0;
   bool flight_info_shown = false;

@@ -47,6 +47,17 @@ expect_line() {
   screen | sed 's/^/  | /' >&2
 }
 
+# The same for a line that the extended regular expression $1 matches whole.
+expect_line_matching() {
+  local i
+  for i in $(seq 50); do
+    screen | grep -qxE -- "$1" && return 0
+    sleep 0.1
+  done
+  fail "no line matching \"$1\" on the screen:"
+  screen | sed 's/^/  | /' >&2
+}
+
 # A line of the screen holding $1 is drawn in the colour $2 (r;g;b).
 expect_colour() {
   screen -e | grep -F -- "$1" | grep -qF -- "38;2;$2m" || fail "\"$1\" is not drawn in $2"
@@ -77,7 +88,9 @@ lamps_off=' ○ POWER   ○ Arrival ○ Departure ○ In flight ○ On ground   
 user_at_start='  Your aircraft   LAT: N50° 2.00'"'"'     LON: E8° 34.23'"'"'     ALT:      0 ft   HDG: 000   COM: 100.00'
 
 start
-expect_line " Gantrel — Frankfurt am Main, Thursday morning (clock at 1x)"
+# The caption says where the module's browser display is, or that it is off (another
+# program, or another test, may hold its port).
+expect_line_matching " Gantrel — Frankfurt am Main, Thursday morning \(clock at 1x\) · (browser: http://127\.0\.0\.1:[0-9]+/|browser display off: see Gauges\\\\Gantrel\.log)"
 expect_line "$lamps_off"
 expect_line "$user_at_start"
 expect_line "$help1"

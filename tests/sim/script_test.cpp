@@ -140,7 +140,7 @@ TEST_F(ScriptTest, ABadLineStopsTheRunWithItsNumberAndStatusTwo) {
        "2: service code \"4x\" is not a whole number from -2147483648 to 2147483647"},
       {"advance -1", "1: seconds \"-1\" is not a whole number from 0 to 31622400"},
       {"folder /nonexistent/gantrel", "1: no folder \"/nonexistent/gantrel\""},
-      {"show plane", "1: show user, clock or traffic, not \"plane\""},
+      {"show plane", "1: show user, clock, traffic or timing, not \"plane\""},
       {"folder ${GANTREL_SURELY_UNSET_VARIABLE}",
        "1: environment variable GANTREL_SURELY_UNSET_VARIABLE is not set"},
   };
