@@ -59,6 +59,14 @@ bool ModuleHost::Unload(std::string* fault) {
   return clean;
 }
 
+void ModuleHost::Drop() {
+  if (module_) host_platform::UnloadModule(module_);
+  module_ = nullptr;
+  import_table_ = nullptr;
+  linkage_ = nullptr;
+  installed_ = false;
+}
+
 void* ModuleHost::FindExport(const char* name) const {
   return module_ ? host_platform::FindModuleExport(module_, name) : nullptr;
 }

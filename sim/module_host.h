@@ -36,6 +36,10 @@ class ModuleHost {
   // module (its next tick would call into code that is gone): the timer is stopped so
   // the host goes on safely, and Unload returns false with the fault in fault.
   bool Unload(std::string* fault = nullptr);
+  // Lets go of the module file at once, as a host that never sends the gauges their
+  // shut-down code nor calls the deinit routine: the module's own unload then has to
+  // stop whatever it runs. For probes of that unload.
+  void Drop();
   bool loaded() const { return module_ != nullptr; }
   bool installed() const { return installed_; }
 
