@@ -31,64 +31,92 @@ void CopyEntry(AirportRecord* out, const AirportRecord& record) {
   CopyText(out->extra_text, sizeof out->extra_text, record.extra_text, sizeof record.extra_text);
 }
 
-// The airports found so far sit in entries 1 .. count, kept in ICAO order as they come
-// so that each new code is looked up by binary search. The first record seen for a
-// code stays; later ones of the same code, in whatever case, are not added.
+// The airports found so far sit in entries 1 .. count in the order they came, and their
+// codes, folded to lower case, in a hash table, so that a code met again (most codes of
+// a busy airport's traffic are) costs neither a search of the directory nor a copy. The
+// first record seen for a code stays; later ones of the same code, in whatever case,
+// are not added.
 class ListBuilder {
  public:
   ListBuilder(AirportRecord* airports, const Directory& directory) : airports_(airports), directory_(directory) {}
 
   void Add(const AirportRecord& record) {
-    std::int32_t low = 0;
-    std::int32_t high = count_;
-    while (low < high) {
-      const std::int32_t middle = low + (high - low) / 2;
-      const int order = CompareAirportByIcao(&Entry(middle), &record);
-      if (order == 0) return;
-      if (order < 0) {
-        low = middle + 1;
-      } else {
-        high = middle;
-      }
-    }
-    // The list stops growing when only the room for the "All flights" entry is left.
-    if (count_ >= kMostAirports) return;
-    AirportRecord* place = &Entry(low);
-    std::memmove(place + 1, place, sizeof(AirportRecord) * static_cast<std::size_t>(count_ - low));
-    CopyEntry(place, record);
-    ++count_;
+    std::size_t slot = 0;
+    if (!FreeSlotFor(KeyOf(record.icao), &slot)) return;
+    Append(slot, record);
   }
 
   void AddCode(const char* icao) {
-    AirportRecord record;
-    AirportRecordFor(directory_, &record, icao);
-    Add(record);
+    std::size_t slot = 0;
+    if (!FreeSlotFor(KeyOf(icao), &slot)) return;
+    AirportRecordFor(directory_, &Entry(count_), icao);
+    Append(slot, Entry(count_));
   }
 
   std::int32_t count() const { return count_; }
 
  private:
+  // Twice the list's capacity, a power of two: a search meets few taken slots before
+  // its own.
+  static constexpr std::size_t kSlots = 1024;
+  static_assert(kSlots >= 2 * kListCapacity && (kSlots & (kSlots - 1)) == 0);
+
+  // The code as CompareAirportByIcao sees it: four characters folded to lower case,
+  // zeros from the first NUL on.
+  static std::uint32_t KeyOf(const char* icao) {
+    std::uint32_t key = 0;
+    for (std::size_t i = 0; i < kIcaoWidth && icao[i] != '\0'; ++i)
+      key |= static_cast<std::uint32_t>(FoldToLower(icao[i])) << (8 * i);
+    return key;
+  }
+
+  // The free slot for a code not listed yet; false when the code is listed, or the list
+  // has stopped growing because only the room for the "All flights" entry is left.
+  bool FreeSlotFor(std::uint32_t key, std::size_t* slot) {
+    constexpr std::uint32_t kGoldenRatio = 2654435761u;
+    std::size_t at = static_cast<std::size_t>((key * kGoldenRatio) >> 22) & (kSlots - 1);
+    for (; used_[at]; at = (at + 1) & (kSlots - 1)) {
+      if (keys_[at] == key) return false;
+    }
+    if (count_ >= kMostAirports) return false;
+    *slot = at;
+    keys_[at] = key;
+    return true;
+  }
+
+  void Append(std::size_t slot, const AirportRecord& record) {
+    used_[slot] = true;
+    AirportRecord* place = &Entry(count_);
+    if (place != &record) CopyEntry(place, record);
+    ++count_;
+  }
+
   AirportRecord& Entry(std::int32_t index) { return airports_[1 + index]; }
 
   AirportRecord* airports_;
   const Directory& directory_;
   std::int32_t count_ = 0;
+  std::uint32_t keys_[kSlots] = {};
+  bool used_[kSlots] = {};
 };
 
-// Entries 1 .. count in list order. The entries arrive in ICAO order. An airport of the
-// directory that calls its city "All flights" claims the first place as the entry of
-// all flights does, against every other entry, its own kind included: such airports
-// go before all others, each one seen later in front of those seen before, which is
-// where an insertion sort by the list order would leave them. Among all other
-// entries city and ICAO code order them completely, as the codes are unique, so
-// any sort gives the same list; the sort runs on indexes and the records move once.
+// Entries 1 .. count in list order. An airport of the directory that calls its city
+// "All flights" claims the first place as the entry of all flights does, against every
+// other entry, its own kind included: such airports go before all others, the higher
+// ICAO code first, which is where an insertion sort by the list order of the entries
+// in ICAO order would leave them. Among all other entries city and ICAO code order
+// them completely, as the codes are unique, so any sort gives the same list; the sort
+// runs on indexes and the records move once.
 void SortListEntries(AirportRecord* airports, std::int32_t count) {
   AirportRecord* entries = &airports[1];
   std::uint16_t order[kListCapacity];
   std::int32_t claimed = 0;
-  for (std::int32_t i = count - 1; i >= 0; --i) {
+  for (std::int32_t i = 0; i < count; ++i) {
     if (IsAllFlightsCity(entries[i])) order[claimed++] = static_cast<std::uint16_t>(i);
   }
+  std::sort(order, order + claimed, [entries](std::uint16_t a, std::uint16_t b) {
+    return CompareAirportByIcao(&entries[a], &entries[b]) > 0;
+  });
   std::int32_t placed = claimed;
   for (std::int32_t i = 0; i < count; ++i) {
     if (!IsAllFlightsCity(entries[i])) order[placed++] = static_cast<std::uint16_t>(i);
