@@ -14,6 +14,9 @@
 # redraw), and the median and longest time until the board showed the work. Needs the
 # native and windows presets built (./run test builds both) and Wine (./run deps).
 #
+# GANTREL_NATIVE_MODULE and GANTREL_WINDOWS_MODULE time other module files (Gantrel.so
+# and Gantrel.gau of another tree, for figures before a change) with the same programs.
+#
 # GANTREL_BENCH_CPU=N runs both programs, and Wine's server, on CPU N alone. Every open
 # and close of a file under Wine is a round trip to Wine's server process; on a virtual
 # machine a wake-up from one CPU to another can make such a round trip cost 50 to
@@ -28,12 +31,14 @@ if [ -n "$kind" ] && [ "$kind" != packages ] && [ "$kind" != own-files ]; then
 fi
 native=$root/build/native
 windows=$root/build/windows
+native_module=${GANTREL_NATIVE_MODULE:-$native/Gantrel.so}
+windows_module=${GANTREL_WINDOWS_MODULE:-$windows/Gantrel.gau}
 work=$native/bench/wine-refresh
 world=$work/world${kind:+-$kind}
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 
 for file in "$native/bench/gantrel-write-bench-world" "$native/bench/gantrel-refresh-ticks" \
-  "$native/Gantrel.so" "$windows/bench/gantrel-refresh-ticks.exe" "$windows/Gantrel.gau" \
+  "$native_module" "$windows/bench/gantrel-refresh-ticks.exe" "$windows_module" \
   "$windows/sim/gantrel-sim.exe"; do
   if [ ! -f "$file" ]; then
     echo "wine_refresh: $file is missing; build the native and windows presets first" >&2
@@ -52,7 +57,7 @@ rm -rf "$world"
 # On Windows the module takes the simulator folder from the program's path, so the
 # program runs from the world's folder with the module in its Gauges folder.
 cp "$windows/bench/gantrel-refresh-ticks.exe" "$world/"
-cp "$windows/Gantrel.gau" "$world/Gauges/"
+cp "$windows_module" "$world/Gauges/Gantrel.gau"
 
 # NAME, the program's option and the clicks after the power button: the departures
 # board (the board as it comes on), the parked board, which reads each dark aircraft's
@@ -76,7 +81,7 @@ for entry in "${cases[@]}"; do
     [ "$traffic" = stand-in ] && option+=(--standin-traffic)
     out=$work/$name${kind:+.$kind}.$traffic
     # shellcheck disable=SC2086  # the clicks are words
-    "${pin[@]}" "$native/bench/gantrel-refresh-ticks" --module "$native/Gantrel.so" "${option[@]}" world.script "$rounds" \
+    "${pin[@]}" "$native/bench/gantrel-refresh-ticks" --module "$native_module" "${option[@]}" world.script "$rounds" \
       $clicks >"$out.native"
     # shellcheck disable=SC2086
     "${pin[@]}" wine gantrel-refresh-ticks.exe "${option[@]}" world.script "$rounds" $clicks | tr -d '\r' >"$out.wine"

@@ -1,33 +1,20 @@
 // The board's work: one job for the board's rows and one for the airport list, each
-// with its own readings and results in static room, handed between the simulator's
-// thread and the worker by the job's state alone.
-//
-// A job is the simulator thread's while Idle or Done and the worker's while Working;
-// a Queued job is the worker's to take, and the simulator's thread may take it back
-// before the worker does. Each change of hands is one atomic store or exchange, so
-// neither side ever waits for the other.
+// with its own readings and results in static room, and the browser display's job,
+// handed between the simulator's thread and the worker by the job's state alone
+// (board/board_jobs.h).
 #include "board/board_work.h"
 
 #include <atomic>
 #include <cstring>
 
 #include "board/board.h"
+#include "board/board_jobs.h"
 #include "board/board_rows.h"
 #include "common/text.h"
 #include "platform/platform.h"
 
 namespace gantrel {
 namespace {
-
-enum JobState : std::uint32_t { JobIdle, JobQueued, JobWorking, JobDone };
-
-struct JobControl {
-  std::atomic<std::uint32_t> state{JobIdle};
-  std::atomic<bool> cancel{false};
-  bool completed;  // the worker's: the results are whole (written before Done)
-  bool restart;    // the simulator thread's: a newer request waits for the worker to let go
-  double range_m;
-};
 
 struct RowsJob {
   JobControl control;
@@ -57,37 +44,12 @@ struct BoardWork {
 
 BoardWork g_work;
 
-// The simulator thread takes the job back, dropping what it held; false while the
-// worker has it, in which case the run is told to stop and the request waits for it.
-bool Claim(JobControl* job) {
-  std::uint32_t state = job->state.load(std::memory_order_acquire);
-  if (state == JobIdle || state == JobDone) {
-    job->state.store(JobIdle, std::memory_order_relaxed);
-    return true;
-  }
-  if (state == JobQueued &&
-      job->state.compare_exchange_strong(state, JobIdle, std::memory_order_acq_rel, std::memory_order_acquire)) {
-    return true;
-  }
-  job->cancel.store(true, std::memory_order_relaxed);
-  job->restart = true;
-  return false;
-}
-
-void Queue(JobControl* job) {
-  job->cancel.store(false, std::memory_order_relaxed);
-  job->restart = false;
-  job->completed = false;
-  job->state.store(JobQueued, std::memory_order_release);
-  PlatformPostWork(g_work.worker);
-}
-
 void SubmitRows() {
   RowsJob& job = g_work.rows;
   job.order = CurrentRowsOrder();
   job.control.range_m = g_board_state.range_m;
   ReadTraffic(&job.readings, job.control.range_m, ReadingForRows);
-  Queue(&job.control);
+  QueueJob(&job.control);
 }
 
 void SubmitList() {
@@ -98,24 +60,7 @@ void SubmitList() {
   if (job.carry) job.carried = *active;
   job.control.range_m = g_board_state.range_m;
   ReadTraffic(&job.readings, job.control.range_m, ReadingForList);
-  Queue(&job.control);
-}
-
-// Takes the job if it is queued, runs it and hands it back Done. Every traffic file is
-// closed before the job is Done.
-template <typename Job, typename Build>
-bool RunJob(Job* job, Build build) {
-  std::uint32_t queued = JobQueued;
-  if (!job->control.state.compare_exchange_strong(queued, JobWorking, std::memory_order_acq_rel,
-                                                  std::memory_order_relaxed)) {
-    return false;
-  }
-  {
-    ScheduleFiles files;
-    job->control.completed = build(job, &files);
-  }
-  job->control.state.store(JobDone, std::memory_order_release);
-  return true;
+  QueueJob(&job.control);
 }
 
 // Every queued job in turn, until none is left: a job queued while another ran is
@@ -129,7 +74,8 @@ void RunBoardWork(void*) {
       return BuildAirportTable(job->readings, job->carry ? &job->carried : nullptr, files,
                                {job->airports, &job->airport_count}, &job->control.cancel);
     });
-    ran = rows || list;
+    const bool web = RunWebBoardJob();
+    ran = rows || list || web;
   }
 }
 
@@ -173,44 +119,71 @@ void PublishList(const ListJob& job) {
   if (job.carry) g_board.active_airport = FindListEntry(g_board.airports, g_board.airport_count, job.carried.icao);
 }
 
-// A finished job goes on the board when it is still wanted, or is dropped; a request
-// that waited for the worker is started now.
-template <typename Job, typename Wanted, typename Publish, typename Submit>
-void Collect(Job* job, Wanted wanted, Publish publish, Submit submit) {
-  JobControl& control = job->control;
-  if (control.state.load(std::memory_order_acquire) != JobDone) return;
-  if (control.completed && !control.restart && wanted(*job)) publish(*job);
-  control.state.store(JobIdle, std::memory_order_relaxed);
-  if (control.restart) {
-    control.restart = false;
-    submit();
+}  // namespace
+
+bool ClaimJob(JobControl* job) {
+  std::uint32_t state = job->state.load(std::memory_order_acquire);
+  if (state == JobIdle || state == JobDone) {
+    job->state.store(JobIdle, std::memory_order_relaxed);
+    return true;
   }
+  if (state == JobQueued &&
+      job->state.compare_exchange_strong(state, JobIdle, std::memory_order_acq_rel, std::memory_order_acquire)) {
+    return true;
+  }
+  job->cancel.store(true, std::memory_order_relaxed);
+  job->restart = true;
+  return false;
 }
 
-}  // namespace
+void QueueJob(JobControl* job) {
+  job->cancel.store(false, std::memory_order_relaxed);
+  job->restart = false;
+  job->completed = false;
+  job->state.store(JobQueued, std::memory_order_release);
+  PlatformPostWork(g_work.worker);
+}
+
+void DropJob(JobControl* job) {
+  job->cancel.store(true, std::memory_order_relaxed);
+  job->state.store(JobIdle, std::memory_order_relaxed);
+  job->restart = false;
+}
+
+bool JobIdleNow(const JobControl& job) {
+  return job.state.load(std::memory_order_acquire) == JobIdle && !job.restart;
+}
 
 bool StartBoardWork() {
   if (!g_work.worker) g_work.worker = PlatformStartWorker(RunBoardWork, nullptr);
   return g_work.worker != nullptr;
 }
 
+namespace {
+
+// Every job told to stop, before the worker goes; what was asked and not finished is
+// forgotten with it.
+void DropEveryJob() {
+  DropJob(&g_work.rows.control);
+  DropJob(&g_work.list.control);
+  DropWebBoardWork();
+}
+
+}  // namespace
+
 void StopBoardWork() {
   if (!g_work.worker) return;
-  g_work.rows.control.cancel.store(true, std::memory_order_relaxed);
-  g_work.list.control.cancel.store(true, std::memory_order_relaxed);
+  // Told to stop, a run ends at its next aircraft; after the worker is gone the jobs
+  // are forgotten again, the one it was on included.
+  DropEveryJob();
   PlatformStopWorker(g_work.worker);
   g_work.worker = nullptr;
-  // What was asked and not finished is forgotten with the worker.
-  for (JobControl* control : {&g_work.rows.control, &g_work.list.control}) {
-    control->state.store(JobIdle, std::memory_order_relaxed);
-    control->restart = false;
-  }
+  DropEveryJob();
 }
 
 void AbandonBoardWork() {
   if (!g_work.worker) return;
-  g_work.rows.control.cancel.store(true, std::memory_order_relaxed);
-  g_work.list.control.cancel.store(true, std::memory_order_relaxed);
+  DropEveryJob();
   PlatformAbandonWorker(g_work.worker);
   g_work.worker = nullptr;
 }
@@ -229,7 +202,7 @@ void RequestRefresh() {
     g_board.row_count = 0;
     NoteShownRows(order);
   }
-  if (Claim(&g_work.rows.control)) SubmitRows();
+  if (ClaimJob(&g_work.rows.control)) SubmitRows();
 }
 
 void RequestAirportList() {
@@ -237,24 +210,24 @@ void RequestAirportList() {
     BuildAirportList();
     return;
   }
-  if (Claim(&g_work.list.control)) SubmitList();
+  if (ClaimJob(&g_work.list.control)) SubmitList();
 }
 
 void CollectBoardWork() {
   if (!g_work.worker) return;
-  Collect(&g_work.rows, RowsStillWanted, PublishRows, [] {
+  CollectJob(&g_work.rows, RowsStillWanted, PublishRows, [] {
     if (g_board_state.power) SubmitRows();
   });
-  Collect(&g_work.list, ListStillWanted, PublishList, [] {
+  CollectJob(&g_work.list, ListStillWanted, PublishList, [] {
     if (g_board_state.power && g_board_state.view == ViewAirportSelect) SubmitList();
   });
+  CollectWebBoardWork();
 }
 
 bool BoardWorkIdle() {
-  for (const JobControl* control : {&g_work.rows.control, &g_work.list.control}) {
-    if (control->state.load(std::memory_order_acquire) != JobIdle || control->restart) return false;
-  }
-  return true;
+  return JobIdleNow(g_work.rows.control) && JobIdleNow(g_work.list.control) && WebBoardWorkIdle();
 }
+
+bool BoardWorkerRunning() { return g_work.worker != nullptr; }
 
 }  // namespace gantrel

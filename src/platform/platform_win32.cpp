@@ -93,6 +93,11 @@ DWORD WINAPI Win32WorkerMain(void* argument) {
   for (;;) {
     WaitForSingleObject(worker->wake, INFINITE);
     if (InterlockedCompareExchange(&worker->stopping, 0, 0) != 0) break;
+    // Woken by the simulator's thread in the middle of its tick: where both share a
+    // processor and the system does not keep to the threads' priorities (Wine), the
+    // woken worker could take the processor before the tick ends and hold the frame
+    // for its whole time slice. It lets the tick finish first.
+    SwitchToThread();
     InterlockedExchange(&worker->running, 1);
     worker->procedure(worker->context);
     InterlockedExchange(&worker->running, 0);
