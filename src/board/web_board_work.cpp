@@ -210,7 +210,8 @@ void FinishSome() {
   board.serial += 1;
   board.valid = true;
   board.airport = job.airport;
-  board.clock_text[0] = '\0';
+  static_assert(sizeof board.clock_text >= kClockLineSize);
+  FormatClockLine(board.clock_text, sizeof board.clock_text);
   board.departure_count = job.departure_count;
   for (std::uint32_t i = 0; i < job.departure_count; ++i) {
     board.departures[i].row = job.departures[i];

@@ -12,7 +12,6 @@ namespace gantrel {
 namespace {
 
 constexpr std::size_t kRangePageSize = 48;  // room for any three numbers before "%13s"
-constexpr std::size_t kClockTextSize = 32;
 
 constexpr char kAirportSelectTitle[] = "Select active airport";
 constexpr char kFlightInfoTitle[] = "Flight information";
@@ -143,21 +142,8 @@ double GANTREL_STDCALL UpdateClockText(TextElement* element) {
     SetEmpty(element);
     return element->value;
   }
-  std::uint8_t hour = 0;
-  std::uint8_t minute = 0;
-  std::int16_t utc_minus_local_minutes = 0;
-  std::int16_t year = 0;
-  std::int16_t day_of_year = 0;
-  QueueRead(kOffsetLocalHour, 1, &hour, &g_link_result);
-  QueueRead(kOffsetLocalMinute, 1, &minute, &g_link_result);
-  QueueRead(kOffsetUtcMinusLocal, 2, &utc_minus_local_minutes, &g_link_result);
-  QueueRead(kOffsetYear, 2, &year, &g_link_result);
-  QueueRead(kOffsetDayOfYear, 2, &day_of_year, &g_link_result);
-  ProcessRequests(&g_link_result);
-  const int offset_hours = LocalOffsetHoursFromMinutes(utc_minus_local_minutes);
-  char text[kClockTextSize];
-  FormatText(text, sizeof text, "%s %02d:%02d GMT%+d", ThreeLetterWeekday(WeekdayOfDate(year, day_of_year)),
-             hour, minute, offset_hours);
+  char text[kClockLineSize];
+  FormatClockLine(text, sizeof text);
   SetText(element, text);
   return element->value;
 }

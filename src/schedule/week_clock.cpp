@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/numeric.h"
+#include "common/text.h"
 #include "host/offset_link.h"
 
 namespace gantrel {
@@ -80,6 +81,23 @@ std::int16_t ReadLocalOffsetHours() {
   QueueRead(kOffsetUtcMinusLocal, 2, &minutes, &g_link_result);
   ProcessRequests(&g_link_result);
   return LocalOffsetHoursFromMinutes(minutes);
+}
+
+void FormatClockLine(char* out, std::size_t out_size) {
+  std::uint8_t hour = 0;
+  std::uint8_t minute = 0;
+  std::int16_t utc_minus_local_minutes = 0;
+  std::int16_t year = 0;
+  std::int16_t day_of_year = 0;
+  QueueRead(kOffsetLocalHour, 1, &hour, &g_link_result);
+  QueueRead(kOffsetLocalMinute, 1, &minute, &g_link_result);
+  QueueRead(kOffsetUtcMinusLocal, 2, &utc_minus_local_minutes, &g_link_result);
+  QueueRead(kOffsetYear, 2, &year, &g_link_result);
+  QueueRead(kOffsetDayOfYear, 2, &day_of_year, &g_link_result);
+  ProcessRequests(&g_link_result);
+  const int offset_hours = LocalOffsetHoursFromMinutes(utc_minus_local_minutes);
+  FormatText(out, out_size, "%s %02d:%02d GMT%+d", ThreeLetterWeekday(WeekdayOfDate(year, day_of_year)), hour,
+             minute, offset_hours);
 }
 
 float ScheduleTimeToWeekTime(std::uint16_t time13, std::uint16_t period_code, WeekTime now) {

@@ -3,6 +3,7 @@
 // bits: 13 bits of time in 1/8192 of a repeat period and a 3-bit period code.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "host/offset_table.h"
@@ -45,6 +46,12 @@ WeekTime ReadSimWeekTime();
 // The simulator's local offset in whole hours, local = UTC + result; truncated, so a
 // half-hour offset loses its half hour. 0 when the read does not arrive.
 std::int16_t ReadLocalOffsetHours();
+
+// The clock line of the simulator's local time: "%s %02d:%02d GMT%+d" of the
+// three-letter weekday, hour, minute and whole-hour offset ("Thu 09:42 GMT+1"), in one
+// offset-server exchange. out holds at least kClockLineSize bytes.
+constexpr std::size_t kClockLineSize = 32;
+void FormatClockLine(char* out, std::size_t out_size);
 
 // UTC minus local time, in minutes, as a number of hours to add to UTC.
 std::int16_t LocalOffsetHoursFromMinutes(std::int16_t utc_minus_local_minutes);

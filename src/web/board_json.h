@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "web/web_board.h"
+#include "board/web_board.h"
 
 namespace gantrel {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "common/text.h"
-#include "web/web_board.h"
+#include "board/web_board.h"
 #include "web/web_server.h"
 
 namespace gantrel {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "board/board_work.h"
 #include "common/text.h"
 
 namespace gantrel {
@@ -367,7 +368,11 @@ void PollWebServer(std::uint64_t now_ms) {
 }
 
 void GANTREL_STDCALL WebPollTimerProc(WindowHandle, std::uint32_t, std::uintptr_t timer_id, std::uint32_t) {
-  if (g_web_server.open && timer_id == g_web_server.timer) PollWebServer(PlatformClockMs());
+  if (!g_web_server.open || timer_id != g_web_server.timer) return;
+  // The boards the display waits for are finished and published here too, so that the
+  // display goes on while the panel is not drawn.
+  CollectBoardWork();
+  PollWebServer(PlatformClockMs());
 }
 
 }  // namespace gantrel

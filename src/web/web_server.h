@@ -13,7 +13,7 @@
 #include "platform/platform.h"
 #include "web/board_json.h"
 #include "web/http_request.h"
-#include "web/web_board.h"
+#include "board/web_board.h"
 #include "web/web_settings.h"
 
 namespace gantrel {
@@ -110,7 +110,7 @@ struct WebServer {
 
 extern WebServer g_web_server;
 
-// Where the server takes its boards from: the board pipeline's (web_board.h), unless a
+// Where the server takes its boards from: the board pipeline's (board/web_board.h), unless a
 // test puts its own in place; tests restore them.
 struct WebBoardCalls {
   void (*request)(const char* icao, std::uint64_t now_ms);
