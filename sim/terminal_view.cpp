@@ -74,6 +74,16 @@ std::string Padded(const std::string& text, std::size_t width) {
   return utf8 + std::string(width - Characters(utf8), ' ');
 }
 
+// The first `characters` characters of a UTF-8 text.
+std::string CutUtf8(const std::string& utf8, std::size_t characters) {
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) continue;
+    if (seen++ == characters) return utf8.substr(0, i);
+  }
+  return utf8;
+}
+
 std::string RightAligned(const std::string& text, std::size_t width) {
   const std::string cut = text.substr(0, width);
   return std::string(width - cut.size(), ' ') + dat::Windows1252ToUtf8(cut);
@@ -224,7 +234,7 @@ std::string RenderPanel(const std::vector<BoardText>& texts, const LampValues& l
                         const UserAircraftState& user, int chosen_line, const std::string& caption) {
   const std::string reset = "\x1b[0m";
   const std::string end_of_line = reset + "\x1b[K\n";
-  std::string screen = "\x1b[H" + reset + " " + caption + end_of_line;
+  std::string screen;
 
   // The board: clock, the mode's title picture and range on the top row, then the
   // title, the column header and the ten lines.
@@ -276,7 +286,10 @@ std::string RenderPanel(const std::vector<BoardText>& texts, const LampValues& l
   for (int line = 0; line < kKeyHelpLines; ++line) {
     screen += std::string(" ") + kKeyHelp[line] + (line + 1 < kKeyHelpLines ? end_of_line : reset + "\x1b[K");
   }
-  return screen + "\x1b[J";
+  // The caption is cut to the panel's width: what it says (where the browser display
+  // is, or why there is none) never makes the panel need a larger terminal.
+  const std::size_t width = static_cast<std::size_t>(RenderedSize(screen).columns);
+  return "\x1b[H" + reset + " " + CutUtf8(caption, width > 1 ? width - 1 : 0) + end_of_line + screen + "\x1b[J";
 }
 
 TerminalSize RenderedSize(const std::string& screen) {
@@ -347,7 +360,7 @@ int RunLiveView(Simulator& simulator, Terminal& terminal, const LiveOptions& opt
   // Where the module's browser display is, as its Gantrel.log says.
   const std::string address = DisplayAddress(DisplayLogLine(simulator.folder()));
   const std::string display =
-      address.empty() ? "browser display off: see Gauges\\Gantrel.log" : "browser: " + address;
+      address.empty() ? "no browser display: see Gantrel.log" : "browser: " + address;
   char caption[240];
   std::snprintf(caption, sizeof caption, "Gantrel \xe2\x80\x94 %s (clock at %gx) \xc2\xb7 %s",
                 scenario.title.c_str(), options.rate, display.c_str());

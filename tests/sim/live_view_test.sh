@@ -90,7 +90,7 @@ user_at_start='  Your aircraft   LAT: N50° 2.00'"'"'     LON: E8° 34.23'"'"'  
 start
 # The caption says where the module's browser display is, or that it is off (another
 # program, or another test, may hold its port).
-expect_line_matching " Gantrel — Frankfurt am Main, Thursday morning \(clock at 1x\) · (browser: http://127\.0\.0\.1:[0-9]+/|browser display off: see Gauges\\\\Gantrel\.log)"
+expect_line_matching " Gantrel — Frankfurt am Main, Thursday morning \(clock at 1x\) · (browser: http://127\.0\.0\.1:[0-9]+/|no browser display: see Gantrel\.log)"
 expect_line "$lamps_off"
 expect_line "$user_at_start"
 expect_line "$help1"
