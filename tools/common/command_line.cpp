@@ -9,6 +9,7 @@
 
 #include "tools/common/message_text.h"
 #include "tools/files/console.h"
+#include "tools/files/shown_text.h"
 #include "tools/files/system_error.h"
 #include "tools/files/whole_file.h"
 
@@ -34,8 +35,8 @@ std::string OutputClash(const std::vector<CommandFile>& inputs, const std::vecto
     const CommandFile& output = outputs[o];
     for (const CommandFile& input : inputs) {
       if (files::IsSameFile(input.path, output.path)) {
-        return output.what + " " + output.path + " is the same file as " + input.what + " " + input.path +
-               ", which writing it would destroy: name another output";
+        return output.what + " " + files::Shown(output.path) + " is the same file as " + input.what + " " +
+               files::Shown(input.path) + ", which writing it would destroy: name another output";
       }
     }
     // Two outputs to standard output follow each other in its stream.
@@ -44,8 +45,8 @@ std::string OutputClash(const std::vector<CommandFile>& inputs, const std::vecto
       const CommandFile& other = outputs[before];
       if (other.path == files::kStandardStreamName) continue;
       if (output.path == other.path || files::IsSameFile(other.path, output.path)) {
-        return output.what + " " + output.path + " is the same file as " + other.what + " " + other.path +
-               ": name another output";
+        return output.what + " " + files::Shown(output.path) + " is the same file as " + other.what + " " +
+               files::Shown(other.path) + ": name another output";
       }
     }
   }

@@ -1,6 +1,7 @@
 // Reading the liveries of an aircraft.cfg.
 #include "tools/dat/aircraft_cfg.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "tools/common/message_text.h"
@@ -24,6 +25,13 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A control character, or one of the five bytes Windows-1252 leaves without a character.
+bool IsNoCharacter(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 ||
+         byte == 0x9D;
+}
 
 // "fltsim." and a number, in any case.
 bool IsLiverySection(std::string_view name) {
@@ -118,6 +126,13 @@ AircraftCfg ReadAircraftCfg(std::string_view text) {
     // Of two atc_airline lines in one section the first counts, as Windows' profile
     // reader takes the first.
     if (has_callsign) continue;
+    // No callsign the simulator speaks holds one; a message or a list that showed it
+    // would hand a terminal its escape sequences.
+    if (std::any_of(value.begin(), value.end(), IsNoCharacter)) {
+      problem(line, "atc_airline " + tools::Quoted(value) +
+                        " holds a control character, which no callsign holds; the line is left out");
+      continue;
+    }
     cfg.liveries[livery].atc_airline = std::move(value);
     has_callsign = true;
   }

@@ -10,6 +10,7 @@
 #include "tools/dat/csv.h"
 #include "tools/dat/directory_data.h"
 #include "tools/dat/windows1252.h"
+#include "tools/files/shown_text.h"
 #include "tools/files/whole_file.h"
 
 namespace gantrel::dat {
@@ -98,7 +99,7 @@ class SourceReader {
     std::string error;
     if (!files::ReadWholeFile(path_, &contents, &error)) return Fail(error);
     const std::string not_text = tools::NotTextProblem(contents);
-    if (!not_text.empty()) return Fail(path_ + ": " + not_text);
+    if (!not_text.empty()) return Fail(files::Shown(path_) + ": " + not_text);
 
     std::vector<CsvRecord> records;
     int error_line = 0;
@@ -108,7 +109,7 @@ class SourceReader {
       if (!records.empty()) ReadRecords(records, rows);
       return Fail(At(error_line) + problem);
     }
-    if (records.empty()) return Fail(path_ + ": no header line");
+    if (records.empty()) return Fail(files::Shown(path_) + ": no header line");
     ReadRecords(records, rows);
     return sound_;
   }
@@ -118,7 +119,7 @@ class SourceReader {
   std::size_t unfilled() const { return unfilled_; }
 
  private:
-  std::string At(int line) const { return path_ + ":" + std::to_string(line) + ": "; }
+  std::string At(int line) const { return files::Shown(path_) + ":" + std::to_string(line) + ": "; }
 
   bool Fail(const std::string& message) {
     messages_->push_back(message);
@@ -204,7 +205,7 @@ class SourceReader {
     if (added) return;
     const KeyPlace& first = place->second;
     Fail(At(line) + rules_[key_column_].name + " " + Quoted(Windows1252ToUtf8(key)) + " is already on line " +
-         std::to_string(first.line) + (first.source == source_ ? "" : " of " + first.path));
+         std::to_string(first.line) + (first.source == source_ ? "" : " of " + files::Shown(first.path)));
   }
 
   bool ReadField(int line, std::size_t column, const std::string& utf8, std::string* text) {
@@ -268,7 +269,7 @@ bool CheckCount(const std::vector<std::string>& paths, std::size_t count, const 
                 std::vector<std::string>* messages) {
   if (count <= kMaxDirectoryRecords) return true;
   std::string names;
-  for (const std::string& path : paths) names += (names.empty() ? "" : ", ") + path;
+  for (const std::string& path : paths) names += (names.empty() ? "" : ", ") + files::Shown(path);
   messages->push_back(names + ": " + std::to_string(count) + " " + what + ", more than the " +
                       std::to_string(kMaxDirectoryRecords) + " a directory holds");
   return false;
@@ -289,8 +290,8 @@ bool ReadSources(const std::vector<std::string>& paths, const ColumnRule* rules,
     const bool read = reader.Read(rows);
     sound = read && sound;
     if (read && reader.records() == reader.unfilled()) {
-      empty_files.push_back(
-          path + (reader.records() == 0 ? ": no records after the header line" : ": no record is filled in"));
+      empty_files.push_back(files::Shown(path) + (reader.records() == 0 ? ": no records after the header line"
+                                                                        : ": no record is filled in"));
     }
   }
   if (sound && rows->empty()) {

@@ -10,6 +10,7 @@
 #include "directory/directory.h"
 #include "tools/common/message_text.h"
 #include "tools/dat/windows1252.h"
+#include "tools/files/shown_text.h"
 #include "tools/files/whole_file.h"
 
 namespace gantrel::dat {
@@ -156,7 +157,7 @@ bool WriteDirectoryFile(const DirectoryData& data, const std::string& path, bool
   std::string bytes;
   std::string problem;
   if (!EncodeDirectory(data, cut, &bytes, &problem)) {
-    *error = path + ": " + problem;
+    *error = files::Shown(path) + ": " + problem;
     return false;
   }
   return files::WriteWholeFile(path, bytes, error);
@@ -234,7 +235,7 @@ bool ReadDirectoryFile(const std::string& path, DirectoryData* data, std::string
   if (!read) return false;
   std::string problem;
   const bool decoded = DecodeDirectory(bytes, data, &problem);
-  if (!problem.empty()) *error = path + ": " + problem;
+  if (!problem.empty()) *error = files::Shown(path) + ": " + problem;
   return decoded;
 }
 

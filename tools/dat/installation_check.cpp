@@ -14,6 +14,7 @@
 #include "tools/dat/directory_data.h"
 #include "tools/dat/windows1252.h"
 #include "tools/files/folder_listing.h"
+#include "tools/files/shown_text.h"
 #include "tools/files/whole_file.h"
 #include "tools/traffic/traffic_listing.h"
 
@@ -126,9 +127,11 @@ class Checker {
     try {
       work();
     } catch (const std::bad_alloc&) {
-      report_->problems.push_back(path + ": not enough memory to read it and work on it; left out");
+      report_->problems.push_back(files::Shown(path) +
+                                  ": not enough memory to read it and work on it; left out");
     } catch (const std::length_error&) {
-      report_->problems.push_back(path + ": not enough memory to read it and work on it; left out");
+      report_->problems.push_back(files::Shown(path) +
+                                  ": not enough memory to read it and work on it; left out");
     }
   }
 
@@ -142,10 +145,11 @@ class Checker {
     }
     const AircraftCfg cfg = ReadAircraftCfg(text);
     if (!cfg.not_text.empty()) {
-      report_->problems.push_back(path + ": " + cfg.not_text);
+      report_->problems.push_back(files::Shown(path) + ": " + cfg.not_text);
       return;
     }
-    for (const std::string& problem : cfg.problems) report_->problems.push_back(path + ":" + problem);
+    for (const std::string& problem : cfg.problems)
+      report_->problems.push_back(files::Shown(path) + ":" + problem);
     ++report_->aircraft_cfg_files;
     for (const Livery& livery : cfg.liveries) {
       ++report_->liveries;
@@ -183,7 +187,8 @@ class Checker {
       // A file too short for a header is no traffic file either; the reader's other
       // problems say so themselves.
       const bool says_so = error.rfind(kNotTrafficFile, 0) == 0;
-      report_->problems.push_back(path + ": " + (says_so ? "" : std::string(kNotTrafficFile) + ": ") + error);
+      report_->problems.push_back(files::Shown(path) + ": " +
+                                  (says_so ? "" : std::string(kNotTrafficFile) + ": ") + error);
       return;
     }
     ++report_->traffic_files;
@@ -191,8 +196,9 @@ class Checker {
     // looks like a traffic file would otherwise give a line for each of millions.
     if (legs.unusable + skipped > 0) {
       const std::string& first = legs.first_problem.empty() ? first_skipped : legs.first_problem;
-      report_->problems.push_back(path + ": " + std::to_string(legs.aircraft_count - counted) + " of " +
-                                  std::to_string(legs.aircraft_count) + " aircraft skipped; " + first);
+      report_->problems.push_back(files::Shown(path) + ": " + std::to_string(legs.aircraft_count - counted) +
+                                  " of " + std::to_string(legs.aircraft_count) + " aircraft skipped; " +
+                                  first);
     }
   }
 
@@ -274,7 +280,7 @@ bool CheckInstallation(const std::string& sim_folder, const std::string& directo
     if (!folder.empty()) scenery_folders.push_back(folder);
   }
   if (aircraft_folder.empty() && scenery_folders.empty()) {
-    *error = sim_folder + ": is not a simulator folder: it has no " + kAircraftFolder + ", " +
+    *error = files::Shown(sim_folder) + ": is not a simulator folder: it has no " + kAircraftFolder + ", " +
              kSceneryFolder + " or " + kAddonSceneryFolder + " folder";
     return false;
   }
@@ -318,7 +324,7 @@ std::string CheckSummaryText(const InstallationReport& report) {
   };
   // Lines that fit a Command Prompt of 80 columns.
   std::string text;
-  text += "directory: " + report.directory_shown + ", " +
+  text += "directory: " + files::Shown(report.directory_shown) + ", " +
           Counted(report.directory_airlines, "airline", "airlines") + ", " +
           Counted(report.directory_airports, "airport", "airports") + "\n";
   text += "liveries:  " + std::to_string(report.liveries) + " in " +

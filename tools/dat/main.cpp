@@ -15,6 +15,7 @@
 #include "tools/dat/missing_lists.h"
 #include "tools/dat/windows1252.h"
 #include "tools/files/console.h"
+#include "tools/files/shown_text.h"
 #include "tools/files/tool_process.h"
 #include "tools/files/whole_file.h"
 
@@ -75,11 +76,11 @@ int Build(const CommandLine& line, const Options& options) {
   const bool sound =
       ReadDirectoryCsv(options.airport_sources, options.airline_sources, &data, options.cut, &messages);
   for (const std::string& message : messages) line.Fail(message);
-  if (!sound) return line.Fail(options.output + " not written");
+  if (!sound) return line.Fail(files::Shown(options.output) + " not written");
   std::string error;
   if (!WriteDirectoryFile(data, options.output, options.cut, &error)) return line.Fail(error);
-  line.Fail(options.output + ": written with " + std::to_string(data.airports.size()) + " airports and " +
-            std::to_string(data.airlines.size()) + " airlines");
+  line.Fail(files::Shown(options.output) + ": written with " + std::to_string(data.airports.size()) +
+            " airports and " + std::to_string(data.airlines.size()) + " airlines");
   return kExitOk;
 }
 
@@ -113,7 +114,7 @@ void WriteMissingList(const CommandLine& line, MissingKind kind, const Installat
     *status = line.Fail(error);
     return;
   }
-  if (update.merged) line.Fail(path + ": " + MissingListNote(kind, update));
+  if (update.merged) line.Fail(files::Shown(path) + ": " + MissingListNote(kind, update));
 }
 
 int Dump(const CommandLine& line, const Options& options) {

@@ -8,6 +8,7 @@
 #include "tools/common/text_lines.h"
 #include "tools/dat/csv.h"
 #include "tools/dat/windows1252.h"
+#include "tools/files/shown_text.h"
 
 namespace gantrel::dat {
 namespace {
@@ -88,14 +89,14 @@ bool UpdateMissingList(MissingKind kind, const InstallationReport& report, const
   if (existing != nullptr) {
     const std::string not_text = tools::NotTextProblem(*existing);
     if (!not_text.empty()) {
-      *problem = path + ": " + not_text + ", so it is no list of missing " + form.many +
+      *problem = files::Shown(path) + ": " + not_text + ", so it is no list of missing " + form.many +
                  " check can keep up to date; it is left as it stands";
       return false;
     }
     int error_line = 0;
     std::string parse_problem;
     if (!ParseCsv(*existing, &records, &error_line, &parse_problem)) {
-      *problem = path + ":" + std::to_string(error_line) + ": " + parse_problem +
+      *problem = files::Shown(path) + ":" + std::to_string(error_line) + ": " + parse_problem +
                  ", so it is no list of missing " + form.many + "; it is left as it stands";
       return false;
     }
@@ -115,16 +116,17 @@ bool UpdateMissingList(MissingKind kind, const InstallationReport& report, const
     if (LowerAscii(Trimmed(header[f])) == form.key_name) key_column = f;
   }
   if (key_column == header.size()) {
-    *problem = path + ": is no list of missing " + form.many + ": its first line has no column " +
-               tools::Quoted(form.key_name) + "; it is left as it stands";
+    *problem = files::Shown(path) + ": is no list of missing " + form.many +
+               ": its first line has no column " + tools::Quoted(form.key_name) + "; it is left as it stands";
     return false;
   }
   std::set<std::string> listed;
   for (std::size_t r = 1; r < records.size(); ++r) {
     const CsvRecord& record = records[r];
     if (record.fields.size() != header.size()) {
-      *problem = path + ":" + std::to_string(record.line) + ": " + std::to_string(record.fields.size()) +
-                 " fields where the header has " + std::to_string(header.size()) +
+      *problem = files::Shown(path) + ":" + std::to_string(record.line) + ": " +
+                 std::to_string(record.fields.size()) + " fields where the header has " +
+                 std::to_string(header.size()) +
                  ", so the list cannot be kept up to date; it is left as it stands";
       return false;
     }

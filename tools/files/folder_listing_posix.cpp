@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tools/files/folder_listing.h"
+#include "tools/files/shown_text.h"
 #include "tools/files/system_error.h"
 
 namespace gantrel::files {
@@ -45,7 +46,7 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>* entries,
   const OpenFolder open(opendir(folder.c_str()));
   if (!open.get()) {
     const int reason = errno;
-    problems->push_back(folder + ": " +
+    problems->push_back(Shown(folder) + ": " +
                         (reason == ENOTDIR ? "is not a folder" : "cannot open: " + Reason(reason)));
     return false;
   }
@@ -55,7 +56,7 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>* entries,
     const struct dirent* entry = readdir(open.get());
     if (!entry) {
       if (errno == 0) return true;
-      problems->push_back(folder + ": cannot read: " + Reason(errno));
+      problems->push_back(Shown(folder) + ": cannot read: " + Reason(errno));
       return false;
     }
     const std::string name = entry->d_name;
@@ -71,7 +72,7 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>* entries,
       if (fstatat(descriptor, entry->d_name, &status, 0) == 0) {
         listed.kind = KindOf(status);
       } else if (errno != ENOENT && errno != ELOOP) {
-        problems->push_back(JoinPath(folder, name) + ": cannot look at it: " + Reason(errno));
+        problems->push_back(Shown(JoinPath(folder, name)) + ": cannot look at it: " + Reason(errno));
         continue;
       }
     }
@@ -82,7 +83,7 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>* entries,
 bool IdentifyFolder(const std::string& folder, FolderIdentity* identity, std::string* error) {
   struct stat status;
   if (stat(folder.c_str(), &status) != 0) {
-    *error = folder + ": cannot open: " + Reason(errno);
+    *error = Shown(folder) + ": cannot open: " + Reason(errno);
     return false;
   }
   identity->volume = static_cast<std::uint64_t>(status.st_dev);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/files/folder_listing.h"
+#include "tools/files/shown_text.h"
 #include "tools/files/system_error.h"
 #include "tools/files/wide_text.h"
 
@@ -37,7 +38,7 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>* entries,
   entries->clear();
   const DWORD attributes = GetFileAttributesW(Wide(folder).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    problems->push_back(folder + ": is not a folder");
+    problems->push_back(Shown(folder) + ": is not a folder");
     return false;
   }
   WIN32_FIND_DATAW found;
@@ -47,7 +48,7 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>* entries,
     const DWORD reason = GetLastError();
     // An empty drive root has no entries at all, not even "." and "..".
     if (reason == ERROR_FILE_NOT_FOUND && attributes != INVALID_FILE_ATTRIBUTES) return true;
-    problems->push_back(folder + ": cannot open: " + Reason(reason));
+    problems->push_back(Shown(folder) + ": cannot open: " + Reason(reason));
     return false;
   }
   bool listed = true;
@@ -56,7 +57,7 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>* entries,
     if (wide_name == L"." || wide_name == L"..") continue;
     FolderEntry entry;
     if (!Narrow(found.cFileName, &entry.name)) {
-      problems->push_back(folder + ": an entry whose name is not Unicode text is left out");
+      problems->push_back(Shown(folder) + ": an entry whose name is not Unicode text is left out");
       continue;
     }
     // A folder link or junction is a folder; a file link is opened as the file it leads to.
@@ -69,7 +70,7 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>* entries,
   } while (FindNextFileW(search, &found));
   const DWORD reason = GetLastError();
   if (reason != ERROR_NO_MORE_FILES) {
-    problems->push_back(folder + ": cannot read: " + Reason(reason));
+    problems->push_back(Shown(folder) + ": cannot read: " + Reason(reason));
     listed = false;
   }
   FindClose(search);
@@ -82,7 +83,7 @@ bool IdentifyFolder(const std::string& folder, FolderIdentity* identity, std::st
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    *error = folder + ": cannot open: " + Reason(GetLastError());
+    *error = Shown(folder) + ": cannot open: " + Reason(GetLastError());
     return false;
   }
   BY_HANDLE_FILE_INFORMATION information;
@@ -90,7 +91,7 @@ bool IdentifyFolder(const std::string& folder, FolderIdentity* identity, std::st
   const DWORD reason = GetLastError();
   CloseHandle(handle);
   if (!got) {
-    *error = folder + ": cannot look at it: " + Reason(reason);
+    *error = Shown(folder) + ": cannot look at it: " + Reason(reason);
     return false;
   }
   identity->volume = information.dwVolumeSerialNumber;

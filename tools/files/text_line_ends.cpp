@@ -3,6 +3,7 @@
 // whole_file file), and the inputs that must be files.
 #include <string>
 
+#include "tools/files/shown_text.h"
 #include "tools/files/whole_file.h"
 
 namespace gantrel::files {
@@ -26,7 +27,7 @@ bool RequirePlacedRead(const std::string& path, const std::string& why, std::str
   PathKind kind = PathKind::kNothing;
   if (!LookAt(path, &kind, error)) return false;
   if (kind != PathKind::kStream) return true;
-  *error = (path == kStandardStreamName ? std::string("standard input") : path) +
+  *error = (path == kStandardStreamName ? std::string("standard input") : Shown(path)) +
            ": is a pipe or a device, not a file: " + why;
   return false;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tools/files/reason_text.h"
+#include "tools/files/shown_text.h"
 #include "tools/files/system_error.h"
 #include "tools/files/whole_file.h"
 
@@ -62,7 +63,7 @@ std::string Reason(int number) {
 }
 
 bool Fail(std::string* error, const std::string& path, const std::string& problem) {
-  *error = path + ": " + problem;
+  *error = Shown(path) + ": " + problem;
   return false;
 }
 
@@ -154,9 +155,9 @@ bool ReplaceSafely(const std::string& path, const std::string& target, const str
   std::string temporary = target + ".XXXXXX";
   const int descriptor = mkstemp(temporary.data());
   if (descriptor < 0) {
-    return Fail(
-        error, path,
-        "cannot create a temporary file beside " + (target == path ? "it" : target) + ": " + Reason(errno));
+    return Fail(error, path,
+                "cannot create a temporary file beside " + (target == path ? "it" : Shown(target)) + ": " +
+                    Reason(errno));
   }
   if (existing) {
     fchmod(descriptor, existing->st_mode & kPermissionBits);

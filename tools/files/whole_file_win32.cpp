@@ -17,6 +17,7 @@
 #include <string>
 
 #include "tools/files/reason_text.h"
+#include "tools/files/shown_text.h"
 #include "tools/files/system_error.h"
 #include "tools/files/whole_file.h"
 #include "tools/files/wide_text.h"
@@ -120,7 +121,7 @@ std::string ErrnoReason(int number) {
 }
 
 bool Fail(std::string* error, const std::string& path, const std::string& problem) {
-  *error = path + ": " + problem;
+  *error = Shown(path) + ": " + problem;
   return false;
 }
 
@@ -309,7 +310,7 @@ bool ReplaceSafely(const std::string& path, const std::wstring& wide_path, const
   const HANDLE handle = CreateTemporary(target, &temporary, &reason);
   if (handle == INVALID_HANDLE_VALUE) {
     const std::string beside =
-        target_path == wide_path ? "it" : Utf8FromWide(target_path.data(), target_path.size());
+        target_path == wide_path ? "it" : Shown(Utf8FromWide(target_path.data(), target_path.size()));
     return Fail(error, path, "cannot create a temporary file beside " + beside + ": " + Reason(reason));
   }
   DWORD failure = WriteAll(handle, bytes, size);

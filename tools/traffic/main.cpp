@@ -15,6 +15,7 @@
 #include "tools/common/command_line.h"
 #include "tools/common/message_text.h"
 #include "tools/files/console.h"
+#include "tools/files/shown_text.h"
 #include "tools/files/tool_process.h"
 #include "tools/files/whole_file.h"
 #include "tools/traffic/traffic_listing.h"
@@ -94,7 +95,7 @@ int List(const CommandLine& line, const Arguments& arguments) {
   const bool complete = traffic::ListTraffic(
       traffic::BytesOf(contents), [](const std::string& text) { gantrel::files::PrintText(stdout, text); },
       &error);
-  if (!complete) return line.Fail(path + ": " + error);
+  if (!complete) return line.Fail(gantrel::files::Shown(path) + ": " + error);
   return kExitOk;
 }
 
@@ -181,7 +182,8 @@ int Leg(const CommandLine& line, const Arguments& arguments) {
     if (!gantrel::files::ReadWholeFile(path, &contents, &problem)) {
       status = line.Fail(problem + ", so the reader gives the default leg");
     } else if (traffic::ExplainDefaultLeg(traffic::BytesOf(contents), index, &problem)) {
-      status = line.Fail(path + ": " + problem + ", so the reader gives the default leg");
+      status =
+          line.Fail(gantrel::files::Shown(path) + ": " + problem + ", so the reader gives the default leg");
     }
   }
   return status;

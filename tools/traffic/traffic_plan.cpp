@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "tools/common/message_text.h"
+#include "tools/files/shown_text.h"
 #include "tools/files/whole_file.h"
 
 namespace gantrel::traffic {
@@ -196,7 +197,7 @@ bool WriteFileBytes(const std::vector<std::uint8_t>& bytes, const std::string& p
 bool WriteTrafficFile(const TrafficPlan& plan, const std::string& path, std::string* error) {
   std::string problem;
   if (!CheckTrafficPlan(plan, &problem)) {
-    *error = path + ": " + problem;
+    *error = files::Shown(path) + ": " + problem;
     return false;
   }
   return WriteFileBytes(BuildTrafficBytes(plan), path, error);

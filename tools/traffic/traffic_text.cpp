@@ -10,6 +10,7 @@
 
 #include "tools/common/message_text.h"
 #include "tools/common/text_lines.h"
+#include "tools/files/shown_text.h"
 
 namespace gantrel::traffic {
 namespace {
@@ -57,7 +58,7 @@ bool DataLines(const std::string& text, const std::string& file_name, std::vecto
                std::string* error) {
   const std::string problem = tools::NotTextProblem(text);
   if (!problem.empty()) {
-    *error = file_name + ": " + problem;
+    *error = files::Shown(file_name) + ": " + problem;
     return false;
   }
   std::uint32_t number = 0;
@@ -490,7 +491,7 @@ bool ParseFlightPlans(const std::string& text, const std::string& file_name, Tra
   TrafficPlan result;
   std::vector<std::string> problems;
   for (const Line& line : lines) {
-    const std::string where = file_name + ":" + std::to_string(line.number) + ": ";
+    const std::string where = files::Shown(file_name) + ":" + std::to_string(line.number) + ": ";
     if (line.byte_order_mark) {
       problems.push_back(where + tools::kByteOrderMarkInside);
       continue;
@@ -513,7 +514,8 @@ bool ParseFlightPlans(const std::string& text, const std::string& file_name, Tra
   if (!Report(problems, error)) return false;
   if (result.aircraft.empty()) {
     // A traffic file of no aircraft would replace a good one with nothing.
-    *error = file_name + ": no aircraft lines (AC#N,REGISTRATION,PERCENT%,PERIOD,RULE, then legs)";
+    *error =
+        files::Shown(file_name) + ": no aircraft lines (AC#N,REGISTRATION,PERCENT%,PERIOD,RULE, then legs)";
     return false;
   }
   *plan = std::move(result);
@@ -528,7 +530,7 @@ bool ParseAircraftFile(const std::string& text, const std::string& file_name,
   std::map<std::uint32_t, std::uint32_t> first_line;
   std::vector<std::string> problems;
   for (const Line& line : lines) {
-    const std::string where = file_name + ":" + std::to_string(line.number) + ": ";
+    const std::string where = files::Shown(file_name) + ":" + std::to_string(line.number) + ": ";
     if (line.byte_order_mark) {
       problems.push_back(where + tools::kByteOrderMarkInside);
       continue;
@@ -584,8 +586,9 @@ bool AttachAircraftTypes(const std::vector<AircraftType>& types, const std::stri
   std::vector<std::string> problems;
   for (const AircraftPlan& aircraft : plan->aircraft) {
     if (by_number.count(aircraft.aircraft_number) == 0) {
-      problems.push_back(plans_file_name + ":" + std::to_string(aircraft.line) + ": AC#" +
-                         std::to_string(aircraft.aircraft_number) + " is not in " + aircraft_file_name);
+      problems.push_back(files::Shown(plans_file_name) + ":" + std::to_string(aircraft.line) + ": AC#" +
+                         std::to_string(aircraft.aircraft_number) + " is not in " +
+                         files::Shown(aircraft_file_name));
     }
   }
   if (!Report(problems, error)) return false;
@@ -605,7 +608,7 @@ bool ParseAirportsFile(const std::string& text, const std::string& file_name,
   std::map<std::string, std::uint32_t> first_line;
   std::vector<std::string> problems;
   for (const Line& line : lines) {
-    const std::string where = file_name + ":" + std::to_string(line.number) + ": ";
+    const std::string where = files::Shown(file_name) + ":" + std::to_string(line.number) + ": ";
     if (line.byte_order_mark) {
       problems.push_back(where + tools::kByteOrderMarkInside);
       continue;

@@ -86,6 +86,14 @@ TEST(ReadAircraftCfg, NamesEachLineItCannotReadAndReadsOn) {
        "[General]\nnot a setting\n[fltsim.0]\natc_airline=KLM\n",
        {"3:KLM"},
        {}},
+      {"a callsign with a control character, which no callsign holds",
+       "[fltsim.0]\natc_airline=EVIL\x1B]0;owned\x07\n[fltsim.1]\natc_airline=A\x81"
+       "B\n",
+       {"1:", "3:"},
+       {"2: atc_airline \"EVIL\\x1B]0;owned\\x07\" holds a control character, which no callsign holds; the "
+        "line is left out",
+        "4: atc_airline \"A\\x81B\" holds a control character, which no callsign holds; the line is left "
+        "out"}},
       {"a byte order mark inside the file, as the simulator reads it: no section header",
        "[fltsim.0]\natc_airline=KLM\n\xEF\xBB\xBF[fltsim.1]\natc_airline=EASY\n",
        {"1:KLM"},

@@ -442,6 +442,33 @@ TEST_F(CheckCommandTest, SaysOnceThatMillionsOfAircraftPointNowhere) {
                 "(record length 0)\n");
 }
 
+// Control bytes of folder names and of callsigns never reach the terminal or a list as
+// they stand: a message shows them escaped (a name's line end cannot fake a line of
+// gantrel-dat's, nor an escape sequence retitle a terminal), and a callsign that holds
+// one is left out of the lists.
+TEST_F(CheckCommandTest, ShowsControlBytesEscapedAndKeepsThemOutOfItsLists) {
+  folder_.Write("sim/Aircraft/Callsign/aircraft.cfg", "[fltsim.0]\natc_airline=EVIL\x1B]0;owned\x07\n");
+  ASSERT_TRUE(WriteDirectoryFile(kDirectory, folder_.File("sim/Gauges/Gantrel.dat"), false, &written_))
+      << written_;
+  std::string expected =
+      "gantrel-dat: " + Found("sim", "Aircraft/Callsign/aircraft.cfg") +
+      ":2: atc_airline \"EVIL\\x1B]0;owned\\x07\" holds a control character, which no callsign "
+      "holds; the line is left out\n";
+  // Windows keeps control characters out of file names.
+  if (!Tool().windows()) {
+    folder_.Write("sim/Aircraft/Evil\x1B]0;owned\x07/aircraft.cfg", "[fltsim.0]\nbroken\n");
+    folder_.Write("sim/Aircraft/Fake\ngantrel-dat: all is well/aircraft.cfg", "[fltsim.0]\nbroken\n");
+    expected +=
+        "gantrel-dat: sim/Aircraft/Evil\\x1B]0;owned\\x07/aircraft.cfg:2: the line \"broken\" has no \"=\"\n"
+        "gantrel-dat: sim/Aircraft/Fake\\x0Agantrel-dat: all is well/aircraft.cfg:2: the line \"broken\" has "
+        "no \"=\"\n";
+  }
+  const CommandResult run = Dat({"check", "sim", "--missing-airlines", "my-airlines.csv"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, expected);
+  EXPECT_EQ(testing::ReadFileBytes(folder_.File("my-airlines.csv")), AsWritten("code,atc_name,name\n"));
+}
+
 TEST_F(CheckCommandTest, RefusesWhatItCannotCheck) {
   MakeSimulator(kAsInstalled);
   folder_.Write("empty/readme.txt", "");
