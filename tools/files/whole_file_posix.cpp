@@ -9,12 +9,16 @@
 #include <new>
 #include <string>
 
+#include "tools/files/output_calls_posix.h"
 #include "tools/files/reason_text.h"
 #include "tools/files/shown_text.h"
 #include "tools/files/system_error.h"
 #include "tools/files/whole_file.h"
 
 namespace gantrel::files {
+
+OutputCalls g_output_calls = {std::rename, ::close};
+
 namespace {
 
 // As many links as the kernel itself follows before it gives up with ELOOP.
@@ -26,6 +30,9 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr std::size_t kLinkTextStart = 256;
 constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kPermissionBits = 07777;
+// The longest name and path of the file systems of Linux, where a system does not say.
+constexpr long kLongestName = 255;
+constexpr std::size_t kLongestPath = 4096;
 
 std::string Reason(int number) {
   switch (number) {
@@ -131,7 +138,7 @@ bool WriteInPlace(const std::string& path, const std::string& target, const char
   const int descriptor = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (descriptor < 0) return Fail(error, path, "cannot open: " + Reason(errno));
   int failure = WriteAll(descriptor, bytes, size);
-  if (close(descriptor) != 0 && failure == 0) failure = errno;
+  if (g_output_calls.close(descriptor) != 0 && failure == 0) failure = errno;
   if (failure != 0) return Fail(error, path, "cannot write: " + Reason(failure));
   return true;
 }
@@ -150,9 +157,27 @@ bool WriteToStream(const std::string& path, int stream, const char* bytes, std::
 
 // Writes a new file beside target and renames it over target. The new file keeps the
 // permissions (and, where the tool may set them, the owner) of the file it replaces.
+// The template of the new file's name beside target: target's name and ".XXXXXX" where
+// that fits the folder's names and the system's paths, else a name as long as target's,
+// its end given to the Xs, which fits wherever target's name fits (a name of 254
+// characters where a folder takes 255).
+std::string TemporaryTemplate(const std::string& target) {
+  constexpr char kSuffix[] = ".XXXXXX";
+  constexpr std::size_t kSuffixLength = sizeof kSuffix - 1;
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  const std::size_t name_length = slash == std::string::npos ? target.size() : target.size() - slash - 1;
+  long longest_name = pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (longest_name <= 0) longest_name = kLongestName;
+  const bool fits = name_length + kSuffixLength <= static_cast<std::size_t>(longest_name) &&
+                    target.size() + kSuffixLength < kLongestPath;
+  if (fits || name_length <= kSuffixLength) return target + kSuffix;
+  return target.substr(0, target.size() - kSuffixLength) + kSuffix;
+}
+
 bool ReplaceSafely(const std::string& path, const std::string& target, const struct stat* existing,
                    const char* bytes, std::size_t size, std::string* error) {
-  std::string temporary = target + ".XXXXXX";
+  std::string temporary = TemporaryTemplate(target);
   const int descriptor = mkstemp(temporary.data());
   if (descriptor < 0) {
     return Fail(error, path,
@@ -172,12 +197,12 @@ bool ReplaceSafely(const std::string& path, const std::string& target, const str
   }
   int failure = WriteAll(descriptor, bytes, size);
   if (failure == 0 && fsync(descriptor) != 0) failure = errno;
-  if (close(descriptor) != 0 && failure == 0) failure = errno;
+  if (g_output_calls.close(descriptor) != 0 && failure == 0) failure = errno;
   if (failure != 0) {
     unlink(temporary.c_str());
     return Fail(error, path, "cannot write: " + Reason(failure));
   }
-  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+  if (g_output_calls.rename(temporary.c_str(), target.c_str()) != 0) {
     const int reason = errno;
     unlink(temporary.c_str());
     return Fail(error, path, "cannot replace: " + Reason(reason));

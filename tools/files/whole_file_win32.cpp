@@ -147,25 +147,32 @@ bool SameFile(HANDLE a, HANDLE b) {
          first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
 }
 
-// True when path is the file standard output goes to: writing on standard output keeps
-// the output in its place in the stream, where a replacement would take the stream's file
-// away from under it.
-bool IsStandardOutput(const std::wstring& path) {
-  const HANDLE standard = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (standard == nullptr || standard == INVALID_HANDLE_VALUE) return false;
+// The standard stream (STD_OUTPUT_HANDLE or STD_ERROR_HANDLE) whose file path is, or 0:
+// writing on the stream keeps the output in its place in it (after what the tool printed
+// before, or at the end of a file the shell appends to), where a replacement would take
+// the stream's file away from under it.
+DWORD StandardStreamAt(const std::wstring& path) {
   const HANDLE file =
       CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  const bool same = SameFile(file, standard);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  DWORD found = 0;
+  for (const DWORD stream : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    const HANDLE standard = GetStdHandle(stream);
+    if (standard != nullptr && standard != INVALID_HANDLE_VALUE && SameFile(file, standard)) {
+      found = stream;
+      break;
+    }
+  }
   CloseHandle(file);
-  return same;
+  return found;
 }
 
-bool WriteToStandardOutput(const std::string& path, const char* bytes, std::size_t size, std::string* error) {
+bool WriteToStream(const std::string& path, DWORD stream, const char* bytes, std::size_t size,
+                   std::string* error) {
   // What the tool printed before comes first.
-  std::fflush(stdout);
-  const DWORD failure = WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), bytes, size);
+  std::fflush(stream == STD_ERROR_HANDLE ? stderr : stdout);
+  const DWORD failure = WriteAll(GetStdHandle(stream), bytes, size);
   if (failure != 0) {
     return Fail(error, path == kStandardStreamName ? "standard output" : path,
                 "cannot write: " + Reason(failure));
@@ -245,16 +252,25 @@ bool FollowLink(const std::string& path, const std::wstring& link, std::wstring*
   return true;
 }
 
-// A new file beside target, "TARGET.tmpN", opened for writing.
+// A new file beside target, "TARGET.tmpNNNNNNNN", opened for writing; where that would not
+// fit a name (255 characters) or a path of the calls (MAX_PATH), a name as long as
+// target's, its end given to the ".tmpNNNNNNNN", which fits wherever target's name fits.
 HANDLE CreateTemporary(const std::wstring& target, std::wstring* name, DWORD* reason) {
+  constexpr std::size_t kSuffixLength = 12;  // ".tmp" and eight hexadecimal digits
+  constexpr std::size_t kLongestName = 255;
+  const std::size_t separator = target.find_last_of(L"\\/");
+  const std::size_t name_length =
+      separator == std::wstring::npos ? target.size() : target.size() - separator - 1;
+  const bool fits = name_length + kSuffixLength <= kLongestName && target.size() + kSuffixLength < MAX_PATH;
+  const std::wstring stem =
+      fits || name_length <= kSuffixLength ? target : target.substr(0, target.size() - kSuffixLength);
   // Two tools writing beside the same file at once start from different names.
-  const unsigned long long start =
-      GetTickCount() ^ (static_cast<unsigned long long>(GetCurrentProcessId()) << 32);
+  const DWORD start = GetTickCount() ^ (GetCurrentProcessId() << 16);
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-    wchar_t suffix[40];
-    std::swprintf(suffix, sizeof suffix / sizeof suffix[0], L".tmp%llx",
-                  start + static_cast<unsigned>(attempt));
-    *name = target + suffix;
+    wchar_t suffix[16];
+    std::swprintf(suffix, sizeof suffix / sizeof suffix[0], L".tmp%08lx",
+                  static_cast<unsigned long>(start + static_cast<DWORD>(attempt)));
+    *name = stem + suffix;
     const HANDLE handle =
         CreateFileW(name->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) return handle;
@@ -401,9 +417,10 @@ bool ReadWholeFile(const std::string& path, std::string* contents, std::string* 
 bool WriteWholeFile(const std::string& path, const void* bytes, std::size_t size, std::string* error) {
   const auto* data = static_cast<const char*>(bytes);
   if (path.empty()) return Fail(error, "\"\"", "is not a file name");
-  if (path == kStandardStreamName) return WriteToStandardOutput(path, data, size, error);
+  if (path == kStandardStreamName) return WriteToStream(path, STD_OUTPUT_HANDLE, data, size, error);
   const std::wstring wide = WideFromUtf8(path);
-  if (IsStandardOutput(wide)) return WriteToStandardOutput(path, data, size, error);
+  const DWORD stream = StandardStreamAt(wide);
+  if (stream != 0) return WriteToStream(path, stream, data, size, error);
 
   DWORD device_reason = 0;
   const HANDLE device = OpenDevice(wide, &device_reason);

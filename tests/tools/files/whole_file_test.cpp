@@ -17,11 +17,14 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/output_paths.h"
 #include "tests/support/temp_folder.h"
+#include "tools/files/output_calls_posix.h"
 
 namespace gantrel::files {
 namespace {
@@ -125,8 +128,12 @@ TEST(WholeFileOutput, WritesAFifoInPlaceForItsReader) {
   EXPECT_TRUE(WriteWholeFile(fifo, kNew, &error)) << error;
   char bytes[64] = {};
   const ssize_t got = read(reader, bytes, sizeof bytes);
+  // The writer has closed its end: the reader is at the end of the FIFO, where a writer
+  // that still held it open would leave it waiting for more.
+  const ssize_t after = read(reader, bytes + 32, sizeof bytes - 32);
   close(reader);
   EXPECT_EQ(std::string(bytes, got > 0 ? static_cast<std::size_t>(got) : 0), kNew);
+  EXPECT_EQ(after, 0);
   EXPECT_TRUE(S_ISFIFO(StatusOf(fifo).st_mode));
   EXPECT_EQ(testing::FileNamesIn(folder.path()), std::vector<std::string>{"fifo"});
 }
@@ -160,34 +167,119 @@ TEST(WholeFileOutput, WritesADeviceInPlace) {
   EXPECT_EQ(testing::FileNamesIn(folder.path()), (std::vector<std::string>{"full", "null"}));
 }
 
-// Standard output redirected to a file, as a shell does it: every output to it lands in
-// the stream in order, where replacing the file would keep only the last.
-TEST(WholeFileOutput, WritesStandardOutputInItsStream) {
-  testing::TempFolder folder;
-  const std::string captured = folder.File("captured");
-  std::fflush(stdout);
-  const int saved = dup(STDOUT_FILENO);
-  const int file = open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  ASSERT_GE(file, 0);
-  dup2(file, STDOUT_FILENO);
-  close(file);
-  std::string errors;
-  std::string error;
-  std::printf("printed first\n");
-  // A link like /dev/stdout, made here: a writer that replaced what it finds would
-  // replace the system's own.
-  const std::string link = folder.File("stdout");
-  symlink("/proc/self/fd/1", link.c_str());
-  for (const std::string& path : {std::string("-"), link, std::string("/proc/self/fd/1")}) {
-    if (!WriteWholeFile(path, path.substr(path.rfind('/') + 1) + "\n", &error)) errors += error + "\n";
+// Standard output and standard error redirected to files, as a shell does it: every
+// output to one lands in its stream in order, where replacing the file would keep only
+// the last.
+TEST(WholeFileOutput, WritesAStandardStreamInItsStream) {
+  for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+    SCOPED_TRACE(stream);
+    std::FILE* const c_stream = stream == STDOUT_FILENO ? stdout : stderr;
+    testing::TempFolder folder;
+    const std::string captured = folder.File("captured");
+    std::fflush(c_stream);
+    const int saved = dup(stream);
+    const int file = open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    dup2(file, stream);
+    close(file);
+    std::string errors;
+    std::string error;
+    std::fprintf(c_stream, "printed first\n");
+    // A link like /dev/stdout, made here: a writer that replaced what it finds would
+    // replace the system's own.
+    const std::string own = "/proc/self/fd/" + std::to_string(stream);
+    const std::string link = folder.File("stream");
+    symlink(own.c_str(), link.c_str());
+    std::vector<std::string> paths = {link, own};
+    if (stream == STDOUT_FILENO) paths.insert(paths.begin(), "-");
+    for (const std::string& path : paths) {
+      if (!WriteWholeFile(path, path.substr(path.rfind('/') + 1) + "\n", &error)) errors += error + "\n";
+    }
+    std::fflush(c_stream);
+    dup2(saved, stream);
+    close(saved);
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(testing::ReadFileBytes(captured), std::string("printed first\n") +
+                                                    (stream == STDOUT_FILENO ? "-\n" : "") + "stream\n" +
+                                                    std::to_string(stream) + "\n");
+    EXPECT_EQ(testing::FileNamesIn(folder.path()), (std::vector<std::string>{"captured", "stream"}));
+    EXPECT_EQ(LinkTarget(link), own);
   }
-  std::fflush(stdout);
-  dup2(saved, STDOUT_FILENO);
-  close(saved);
-  EXPECT_EQ(errors, "");
-  EXPECT_EQ(testing::ReadFileBytes(captured), "printed first\n-\nstdout\n1\n");
-  EXPECT_EQ(testing::FileNamesIn(folder.path()), (std::vector<std::string>{"captured", "stdout"}));
-  EXPECT_EQ(LinkTarget(link), "/proc/self/fd/1");
+}
+
+// A name as long as the folder takes (255 bytes here) is written, new or over a file: the
+// new file beside it takes a name that fits where it does.
+TEST(WholeFileOutput, WritesANameAsLongAsTheFolderTakes) {
+  testing::TempFolder folder;
+  const long longest = pathconf(folder.path().c_str(), _PC_NAME_MAX);
+  ASSERT_GT(longest, 8);
+  for (const long length : {longest - 8, longest - 7, longest - 1, longest}) {
+    for (const bool existing : {false, true}) {
+      SCOPED_TRACE(std::to_string(length) + (existing ? ", over a file" : ", new"));
+      const std::string name(static_cast<std::size_t>(length), 'n');
+      if (existing) folder.Write(name, "the old bytes");
+      std::string error;
+      EXPECT_TRUE(WriteWholeFile(folder.File(name), kNew, &error)) << error;
+      EXPECT_EQ(testing::ReadFileBytes(folder.File(name)), kNew);
+      EXPECT_EQ(testing::FileNamesIn(folder.path()), std::vector<std::string>{name});
+      std::filesystem::remove(folder.File(name));
+    }
+  }
+}
+
+// The system's calls made to fail as a disk or a network file system fails them: the new
+// file beside the target is gone, the old file stands as it was, and the failure is said.
+TEST(WholeFileOutput, SaysWhenTheLastCallsFailAndLeavesNothingBehind) {
+  const OutputCalls saved = g_output_calls;
+  const auto fail_rename = [](const char*, const char*) {
+    errno = EXDEV;
+    return -1;
+  };
+  // The descriptor is closed, as a close that fails closes it.
+  const auto fail_close = [](int descriptor) {
+    ::close(descriptor);
+    errno = EIO;
+    return -1;
+  };
+  testing::TempFolder folder;
+  const struct {
+    const char* name;
+    OutputCalls calls;
+    bool fifo;
+    std::string problem;
+  } cases[] = {
+      {"a rename refused", {fail_rename, saved.close}, false, ": cannot replace: Invalid cross-device link"},
+      {"a close of the new file that reports a write error",
+       {saved.rename, fail_close},
+       false,
+       ": cannot write: Input/output error"},
+      {"a close of a FIFO written in place that reports a write error",
+       {saved.rename, fail_close},
+       true,
+       ": cannot write: Input/output error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = folder.File("out");
+    std::optional<testing::HeldFifo> fifo;
+    if (c.fifo) {
+      fifo.emplace(out);
+    } else {
+      folder.Write("out", "the old bytes");
+    }
+    g_output_calls = c.calls;
+    std::string error;
+    const bool written = WriteWholeFile(out, kNew, &error);
+    g_output_calls = saved;
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, out + c.problem);
+    if (!c.fifo) {
+      EXPECT_EQ(testing::ReadFileBytes(out), "the old bytes");
+    }
+    EXPECT_EQ(testing::FileNamesIn(folder.path()), std::vector<std::string>{"out"});
+    fifo.reset();
+    std::filesystem::remove(out);
+  }
 }
 
 TEST(WholeFileOutput, RefusesWhatItCannotWriteAndLeavesItAlone) {
@@ -229,6 +321,11 @@ TEST(WholeFileOutput, RefusesWhatItCannotWriteAndLeavesItAlone) {
          symlink("out", (dir + "second").c_str());
        },
        dir + "out", dir + "out: cannot follow its link: Too many levels of symbolic links"},
+      // What stands there cannot be told: no file is made in its place.
+      {"a path through a file", [&] { folder.Write("file", "kept"); }, dir + "file/out",
+       dir + "file/out: cannot look at it: Not a directory"},
+      {"a path through a loop of links", [&] { symlink("loop", (dir + "loop").c_str()); }, dir + "loop/out",
+       dir + "loop/out: cannot look at it: Too many levels of symbolic links"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 #include <io.h>
 #include <share.h>
 #include <sys/stat.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <chrono>
@@ -170,6 +171,48 @@ TEST_F(WholeFileWin32Test, WritesDevicesInPlace) {
     EXPECT_TRUE(WriteWholeFile(path, kNew, &error)) << error;
     EXPECT_EQ(NamesIn(folder_), std::vector<std::string>{"sub"});
     EXPECT_TRUE(NamesIn(folder_ / "sub").empty());
+  }
+}
+
+// A name as long as Windows takes (255 characters): the new file beside it takes a name
+// that fits where the target's does, so the name is written, new or over a file.
+TEST_F(WholeFileWin32Test, WritesANameAsLongAsWindowsTakes) {
+  for (const std::size_t length : {240u, 243u, 250u, 255u}) {
+    for (const bool existing : {false, true}) {
+      SCOPED_TRACE(std::to_string(length) + (existing ? ", over a file" : ", new"));
+      Empty();
+      const std::string name(length, 'n');
+      if (existing) Put(folder_ / name, kOld);
+      std::string error;
+      EXPECT_TRUE(WriteWholeFile(name, kNew, &error)) << error;
+      EXPECT_EQ(Bytes(folder_ / name), kNew);
+      EXPECT_EQ(NamesIn(folder_), std::vector<std::string>{name});
+    }
+  }
+}
+
+// Standard output and standard error sent to a file, as a Command Prompt's redirection
+// does it: an output to that file lands in the stream after what was printed before it,
+// where replacing the file would lose what was printed.
+TEST_F(WholeFileWin32Test, WritesAStandardStreamInItsStream) {
+  for (const DWORD stream : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    SCOPED_TRACE(stream == STD_OUTPUT_HANDLE ? "standard output" : "standard error");
+    Empty();
+    const HANDLE file =
+        CreateFileW(L"captured", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, "printed first\n", 14, &written, nullptr);
+    const HANDLE saved = GetStdHandle(stream);
+    SetStdHandle(stream, file);
+    std::string error;
+    const bool done = WriteWholeFile(Absolute() + "\\captured", kNew, &error);
+    SetStdHandle(stream, saved);
+    CloseHandle(file);
+    EXPECT_TRUE(done) << error;
+    EXPECT_EQ(Bytes(folder_ / "captured"), std::string("printed first\n") + kNew);
+    EXPECT_EQ(NamesIn(folder_), std::vector<std::string>{"captured"});
   }
 }
 
