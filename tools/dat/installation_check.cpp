@@ -91,17 +91,17 @@ class Checker {
 
   void ReadLiveries(const std::string& aircraft_folder) {
     if (aircraft_folder.empty()) return;
-    for (const std::string& path :
-         files::FindFilesBelow({aircraft_folder}, IsAircraftCfg, &report_->problems)) {
-      Guarded(path, [&] { ReadLiveriesOf(path); });
-    }
+    files::WalkFilesBelow(
+        {aircraft_folder}, IsAircraftCfg,
+        [this](const files::FoundFile& file) { Guarded(file, [&] { ReadLiveriesOf(file); }); },
+        &report_->problems);
   }
 
   void ReadTraffic(const std::vector<std::string>& scenery_folders) {
-    for (const std::string& path :
-         files::FindFilesBelow(scenery_folders, IsTrafficFile, &report_->problems)) {
-      Guarded(path, [&] { ReadTrafficOf(path); });
-    }
+    files::WalkFilesBelow(
+        scenery_folders, IsTrafficFile,
+        [this](const files::FoundFile& file) { Guarded(file, [&] { ReadTrafficOf(file); }); },
+        &report_->problems);
   }
 
   void Finish() {
@@ -123,23 +123,23 @@ class Checker {
  private:
   // Runs the work on one file; a file too large for the memory there is is named and left
   // out, and the check goes on with the others.
-  void Guarded(const std::string& path, const std::function<void()>& work) {
+  void Guarded(const files::FoundFile& file, const std::function<void()>& work) {
     try {
       work();
+      return;
     } catch (const std::bad_alloc&) {
-      report_->problems.push_back(files::Shown(path) +
-                                  ": not enough memory to read it and work on it; left out");
     } catch (const std::length_error&) {
-      report_->problems.push_back(files::Shown(path) +
-                                  ": not enough memory to read it and work on it; left out");
     }
+    report_->problems.push_back(files::Shown(file.Path()) +
+                                ": not enough memory to read it and work on it; left out");
   }
 
-  void ReadLiveriesOf(const std::string& path) {
+  void ReadLiveriesOf(const files::FoundFile& file) {
+    const std::string path = file.Path();
     std::string text;
     std::string error;
     report_->files_read.push_back(path);
-    if (!files::ReadWholeFile(path, &text, &error)) {
+    if (!file.Read(&text, &error)) {
       report_->problems.push_back(error);
       return;
     }
@@ -163,11 +163,12 @@ class Checker {
     }
   }
 
-  void ReadTrafficOf(const std::string& path) {
+  void ReadTrafficOf(const files::FoundFile& file) {
+    const std::string path = file.Path();
     std::string bytes;
     std::string error;
     report_->files_read.push_back(path);
-    if (!files::ReadWholeFile(path, &bytes, &error)) {
+    if (!file.Read(&bytes, &error)) {
       report_->problems.push_back(error);
       return;
     }

@@ -55,12 +55,32 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 // "addon scenery"). False when there is none or the folder cannot be listed.
 bool FindEntry(const std::string& folder, const std::string& name, FolderEntry* found);
 
-// The paths of every file below the roots whose name wanted accepts, each root's in the
-// order of its names, folder by folder. A folder reached again (a link back up the tree,
-// a root inside another) is not read again, so a loop of links ends the walk's branch
-// and no file is found twice. A folder or entry that cannot be read is left out with
-// its problem in *problems. The walk holds the folders still to read in memory, never on
-// the stack, so a tree of any depth is walked.
+// A file a walk found: its path, for messages, and its bytes, read through the folder the
+// walk holds open, so that a file deeper than the longest path the system opens is read
+// too. Valid only while visit runs.
+class FoundFile {
+ public:
+  virtual ~FoundFile() = default;
+  // The path, the root first, made when asked: a deep file's path is long.
+  virtual std::string Path() const = 0;
+  // The whole file, as ReadWholeFile reads one; false with "PATH: problem" in *error.
+  virtual bool Read(std::string* contents, std::string* error) const = 0;
+};
+
+// Hands visit every file below the roots whose name wanted accepts, each root's in the
+// order of its names, folder by folder. A folder reached again (a link back up the tree, a
+// root inside another) is not read again, so a loop of links ends the walk's branch, and a
+// file reached again (through a link to it) is not handed on again. A folder or entry that
+// cannot be read is left out with its problem in *problems ("PATH: problem"). The walk
+// opens each folder and file through its folder, never by its path, and holds the folders
+// still to read in memory, never on the stack: a tree of any depth is walked, in time
+// that grows as the tree does.
+void WalkFilesBelow(const std::vector<std::string>& roots,
+                    const std::function<bool(const std::string& name)>& wanted,
+                    const std::function<void(const FoundFile& file)>& visit,
+                    std::vector<std::string>* problems);
+
+// The paths of the files WalkFilesBelow finds.
 std::vector<std::string> FindFilesBelow(const std::vector<std::string>& roots,
                                         const std::function<bool(const std::string& name)>& wanted,
                                         std::vector<std::string>* problems);

@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "tools/files/open_folders.h"
 #include "tools/files/output_calls_posix.h"
 #include "tools/files/reason_text.h"
 #include "tools/files/shown_text.h"
@@ -218,45 +219,65 @@ void ClearSystemError() { errno = 0; }
 
 std::string SystemErrorReason() { return errno != 0 ? Reason(errno) : std::string(); }
 
+namespace {
+
+// The whole of what descriptor gives, or false with the problem.
+bool ReadDescriptor(int descriptor, std::string* contents, std::string* problem) {
+  std::string read;
+  struct stat status;
+  if (fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
+    *problem = "is a folder, not a file";
+    return false;
+  }
+  try {
+    if (S_ISREG(status.st_mode) && static_cast<std::uint64_t>(status.st_size) <= kMaxReadSize) {
+      read.reserve(static_cast<std::size_t>(status.st_size));
+    }
+    char chunk[kReadChunk];
+    for (;;) {
+      const ssize_t got = ::read(descriptor, chunk, sizeof chunk);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        *problem = "cannot read: " + Reason(errno);
+        return false;
+      }
+      if (got == 0) break;
+      if (read.size() + static_cast<std::size_t>(got) > kMaxReadSize) {
+        *problem = "holds more than the " + std::to_string(kMaxReadSize >> 20) + " MiB a tool reads";
+        return false;
+      }
+      read.append(chunk, static_cast<std::size_t>(got));
+    }
+  } catch (const std::bad_alloc&) {
+    *problem = kNoMemoryToRead;
+    return false;
+  }
+  *contents = std::move(read);
+  return true;
+}
+
+}  // namespace
+
 bool ReadWholeFile(const std::string& path, std::string* contents, std::string* error) {
   const bool standard = path == kStandardStreamName;
   const std::string name = standard ? "standard input" : path;
   const int descriptor = standard ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return Fail(error, name, "cannot open: " + Reason(errno));
-  std::string read;
   std::string problem;
-  struct stat status;
-  if (fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
-    problem = "is a folder, not a file";
-  } else {
-    try {
-      if (S_ISREG(status.st_mode) && static_cast<std::uint64_t>(status.st_size) <= kMaxReadSize) {
-        read.reserve(static_cast<std::size_t>(status.st_size));
-      }
-      char chunk[kReadChunk];
-      for (;;) {
-        const ssize_t got = ::read(descriptor, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-          problem = "cannot read: " + Reason(errno);
-          break;
-        }
-        if (got == 0) break;
-        if (read.size() + static_cast<std::size_t>(got) > kMaxReadSize) {
-          problem = "holds more than the " + std::to_string(kMaxReadSize >> 20) + " MiB a tool reads";
-          break;
-        }
-        read.append(chunk, static_cast<std::size_t>(got));
-      }
-    } catch (const std::bad_alloc&) {
-      std::string().swap(read);
-      problem = kNoMemoryToRead;
-    }
-  }
+  const bool read = ReadDescriptor(descriptor, contents, &problem);
   if (!standard) close(descriptor);
-  if (!problem.empty()) return Fail(error, name, problem);
-  *contents = std::move(read);
-  return true;
+  return read || Fail(error, name, problem);
+}
+
+bool ReadFileIn(FolderHandle folder, const std::string& name, std::string* contents, std::string* reason) {
+  const int descriptor = openat(static_cast<int>(folder), name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) {
+    *reason = "cannot open: " + Reason(errno);
+    return false;
+  }
+  const bool read = ReadDescriptor(descriptor, contents, reason);
+  close(descriptor);
+  return read;
 }
 
 bool WriteWholeFile(const std::string& path, const void* bytes, std::size_t size, std::string* error) {

@@ -16,6 +16,8 @@
 #include <new>
 #include <string>
 
+#include "tools/files/nt_calls_win32.h"
+#include "tools/files/open_folders.h"
 #include "tools/files/reason_text.h"
 #include "tools/files/shown_text.h"
 #include "tools/files/system_error.h"
@@ -370,6 +372,39 @@ std::string SystemErrorReason() {
   return code != 0 ? Reason(code) : std::string();
 }
 
+namespace {
+
+// The whole of what handle gives, or false with the problem.
+bool ReadHandle(HANDLE handle, std::string* contents, std::string* problem) {
+  std::string read;
+  char chunk[kReadChunk];
+  try {
+    for (;;) {
+      DWORD got = 0;
+      if (!ReadFile(handle, chunk, sizeof chunk, &got, nullptr)) {
+        const DWORD reason = GetLastError();
+        // A pipe whose writer has closed it has simply ended.
+        if (reason == ERROR_BROKEN_PIPE || reason == ERROR_HANDLE_EOF) break;
+        *problem = "cannot read: " + Reason(reason);
+        return false;
+      }
+      if (got == 0) break;
+      if (read.size() + got > kMaxReadSize) {
+        *problem = "holds more than the " + std::to_string(kMaxReadSize >> 20) + " MiB a tool reads";
+        return false;
+      }
+      read.append(chunk, got);
+    }
+  } catch (const std::bad_alloc&) {
+    *problem = kNoMemoryToRead;
+    return false;
+  }
+  *contents = std::move(read);
+  return true;
+}
+
+}  // namespace
+
 bool ReadWholeFile(const std::string& path, std::string* contents, std::string* error) {
   const bool standard = path == kStandardStreamName;
   const std::string name = standard ? "standard input" : path;
@@ -384,34 +419,23 @@ bool ReadWholeFile(const std::string& path, std::string* contents, std::string* 
                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return Fail(error, name, "cannot open: " + Reason(GetLastError()));
   }
-  std::string read;
   std::string problem;
-  char chunk[kReadChunk];
-  try {
-    for (;;) {
-      DWORD got = 0;
-      if (!ReadFile(handle, chunk, sizeof chunk, &got, nullptr)) {
-        const DWORD reason = GetLastError();
-        // A pipe whose writer has closed it has simply ended.
-        if (reason != ERROR_BROKEN_PIPE && reason != ERROR_HANDLE_EOF)
-          problem = "cannot read: " + Reason(reason);
-        break;
-      }
-      if (got == 0) break;
-      if (read.size() + got > kMaxReadSize) {
-        problem = "holds more than the " + std::to_string(kMaxReadSize >> 20) + " MiB a tool reads";
-        break;
-      }
-      read.append(chunk, got);
-    }
-  } catch (const std::bad_alloc&) {
-    std::string().swap(read);
-    problem = kNoMemoryToRead;
-  }
+  const bool read = ReadHandle(handle, contents, &problem);
   if (!standard) CloseHandle(handle);
-  if (!problem.empty()) return Fail(error, name, problem);
-  *contents = std::move(read);
-  return true;
+  return read || Fail(error, name, problem);
+}
+
+bool ReadFileIn(FolderHandle folder, const std::string& name, std::string* contents, std::string* reason) {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  DWORD code = 0;
+  if (!OpenIn(reinterpret_cast<HANDLE>(folder), WideFromUtf8(name), FILE_READ_DATA | SYNCHRONIZE,
+              FILE_NON_DIRECTORY_FILE, &handle, &code)) {
+    *reason = "cannot open: " + Reason(code);
+    return false;
+  }
+  const bool read = ReadHandle(handle, contents, reason);
+  CloseHandle(handle);
+  return read;
 }
 
 bool WriteWholeFile(const std::string& path, const void* bytes, std::size_t size, std::string* error) {

@@ -141,6 +141,9 @@ class CheckCommandTest : public ::testing::Test {
     // folder is read once, so the walk ends and no traffic file counts twice.
     symlink("../..", folder_.File(sim + s.scenery + "/World/scenery/up").c_str());
     symlink(("../" + s.scenery).c_str(), folder_.File(sim + s.addon_scenery + "/Default").c_str());
+    // A traffic file reached again through a link to it counts once.
+    symlink(("../../../" + s.scenery + "/World/scenery/traffic030528.bgl").c_str(),
+            folder_.File(sim + s.addon_scenery + "/MyTraffic/Scenery/traffic_again.bgl").c_str());
 
     traffic::TrafficPlan addon_traffic;
     addon_traffic.aircraft = {Flying({"eddt", "EDDF"}), Flying({"KJFK", "LOWW", "EDDT"}), Flying({"KLAX"})};
@@ -467,6 +470,30 @@ TEST_F(CheckCommandTest, ShowsControlBytesEscapedAndKeepsThemOutOfItsLists) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, expected);
   EXPECT_EQ(testing::ReadFileBytes(folder_.File("my-airlines.csv")), AsWritten("code,atc_name,name\n"));
+}
+
+// An installation deeper than the longest path a system opens (on Linux 600 folders of
+// 10 characters, past the 4096 of a path; under Wine, whose own calls stop at that path
+// of the folder behind a Windows path, 300 of 2): the aircraft.cfg at its bottom is read.
+TEST_F(CheckCommandTest, ReadsAnInstallationOfAnyDepth) {
+  const std::string level = Tool().windows() ? "d" : "deep_level";
+  const int depth = Tool().windows() ? 300 : 600;
+  std::filesystem::create_directories(folder_.File("sim/Aircraft"));
+  testing::MakeFolderChain(folder_.File("sim/Aircraft"), level, depth, "aircraft.cfg",
+                           "[fltsim.0]\natc_airline=SPEEDBIRD\n");
+  ASSERT_TRUE(WriteDirectoryFile(kDirectory, folder_.File("sim/Gauges/Gantrel.dat"), false, &written_))
+      << written_;
+  const CommandResult run = Dat({"check", "sim"});
+  testing::RemoveFolderChain(folder_.File("sim/Aircraft"), level, "aircraft.cfg");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "directory: " + Native("Gauges/Gantrel.dat") +
+                         ", 2 airlines, 3 airports\n"
+                         "liveries:  1 in 1 aircraft.cfg file\n"
+                         "           1 callsign, 1 known to Gantrel.dat\n"
+                         "traffic:   0 traffic files, 0 aircraft, 0 legs to 0 airports\n"
+                         "           0 known to Gantrel.dat\n"
+                         "Gantrel.dat knows every callsign and every airport found.\n");
+  EXPECT_EQ(run.err, "");
 }
 
 TEST_F(CheckCommandTest, RefusesWhatItCannotCheck) {

@@ -115,6 +115,8 @@ TEST(FindFilesBelow, FindsEachWantedFileOnceInTheOrderOfTheNames) {
   ASSERT_EQ(symlink(folder.path().c_str(), folder.File("b/c/root").c_str()), 0);
   ASSERT_EQ(symlink("missing.cfg", folder.File("a/dangling.cfg").c_str()), 0);
   ASSERT_EQ(symlink("B.cfg", folder.File("a/link.cfg").c_str()), 0);
+  // A link round onto itself leads nowhere: no file, and no problem.
+  ASSERT_EQ(symlink("self.cfg", folder.File("a/self.cfg").c_str()), 0);
   ASSERT_EQ(mkfifo(folder.File("a/fifo.cfg").c_str(), 0600), 0);
   ASSERT_EQ(mkdir(folder.File("a/folder.cfg").c_str(), 0700), 0);
 
@@ -123,22 +125,23 @@ TEST(FindFilesBelow, FindsEachWantedFileOnceInTheOrderOfTheNames) {
     std::vector<std::string> roots;
     std::vector<std::string> found;
   } cases[] = {
+      // a/link.cfg leads to a/B.cfg, found before it.
       {"one root",
        {"a"},
-       {"a/A.cfg", "a/a.cfg", "a/B.cfg", "a/link.cfg", "a/m/y.cfg", "a/z/deep/x.cfg", "a/z/to_b/one.cfg",
+       {"a/A.cfg", "a/a.cfg", "a/B.cfg", "a/m/y.cfg", "a/z/deep/x.cfg", "a/z/to_b/one.cfg",
         "a/z/to_b/c/two.cfg"}},
       {"two roots, the second reached from the first",
        {"a", "b"},
-       {"a/A.cfg", "a/a.cfg", "a/B.cfg", "a/link.cfg", "a/m/y.cfg", "a/z/deep/x.cfg", "a/z/to_b/one.cfg",
+       {"a/A.cfg", "a/a.cfg", "a/B.cfg", "a/m/y.cfg", "a/z/deep/x.cfg", "a/z/to_b/one.cfg",
         "a/z/to_b/c/two.cfg"}},
       {"a root inside another",
        {"b", "b/c"},
        {"b/one.cfg", "b/c/two.cfg", "b/c/root/a/A.cfg", "b/c/root/a/a.cfg", "b/c/root/a/B.cfg",
-        "b/c/root/a/link.cfg", "b/c/root/a/m/y.cfg", "b/c/root/a/z/deep/x.cfg"}},
+        "b/c/root/a/m/y.cfg", "b/c/root/a/z/deep/x.cfg"}},
       {"a root given with its separator",
        {"b/"},
        {"b/one.cfg", "b/c/two.cfg", "b/c/root/a/A.cfg", "b/c/root/a/a.cfg", "b/c/root/a/B.cfg",
-        "b/c/root/a/link.cfg", "b/c/root/a/m/y.cfg", "b/c/root/a/z/deep/x.cfg"}},
+        "b/c/root/a/m/y.cfg", "b/c/root/a/z/deep/x.cfg"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,39 +165,44 @@ TEST(FindFilesBelow, NamesWhatItCannotReadAndGoesOn) {
             std::vector<std::string>{folder.File("missing") + ": cannot open: No such file or directory"});
 }
 
-// A tree whose deepest folders lie past the longest path the system opens: the walk
-// reads what it can reach, names the first folder it cannot, and ends.
-TEST(FindFilesBelow, WalksATreeDeeperThanTheLongestPath) {
+// A file reached twice, through a link to it or a second name of it in another folder,
+// is found once, by the way the walk comes to first.
+TEST(FindFilesBelow, FindsAFileReachedTwiceOnce) {
   testing::TempFolder folder;
-  constexpr int kDepth = 600;  // 600 folders of 10 characters: past the 4096 of PATH_MAX
-  const std::string level = "deep_level";
-  std::vector<int> descriptors = {open(folder.path().c_str(), O_RDONLY | O_DIRECTORY)};
-  for (int depth = 0; depth < kDepth; ++depth) {
-    ASSERT_EQ(mkdirat(descriptors.back(), level.c_str(), 0700), 0);
-    const int file = openat(descriptors.back(), "x.cfg", O_WRONLY | O_CREAT, 0600);
-    ASSERT_GE(file, 0);
-    close(file);
-    descriptors.push_back(openat(descriptors.back(), level.c_str(), O_RDONLY | O_DIRECTORY));
-    ASSERT_GE(descriptors.back(), 0);
-  }
-
+  folder.Write("sim/a/first.cfg", "");
+  folder.Write("sim/b/other.cfg", "");
+  ASSERT_EQ(link(folder.File("sim/a/first.cfg").c_str(), folder.File("sim/b/hard.cfg").c_str()), 0);
+  ASSERT_EQ(symlink("../a/first.cfg", folder.File("sim/c/soft.cfg").c_str()), 0);
+  ASSERT_EQ(symlink("../b/other.cfg", folder.File("sim/0/early.cfg").c_str()), 0);
   std::vector<std::string> problems;
-  const std::vector<std::string> found = FindFilesBelow({folder.path()}, IsCfg, &problems);
-  // The file in every folder whose path fits (4095 characters and the NUL) is found; the
-  // first folder whose path does not fit is named.
-  const std::size_t fitting = (4095 - folder.path().size()) / (level.size() + 1) + 1;
-  EXPECT_EQ(found.size(), fitting);
-  ASSERT_EQ(problems.size(), 1u);
-  EXPECT_NE(problems[0].find(": cannot open: File name too long"), std::string::npos);
+  EXPECT_EQ(Relative(FindFilesBelow({folder.File("sim")}, IsCfg, &problems), folder.path()),
+            (std::vector<std::string>{"sim/0/early.cfg", "sim/a/first.cfg"}));
+  EXPECT_EQ(problems, std::vector<std::string>{});
+}
 
-  // The temporary folder's own removal goes by path, which the deepest folders lie past.
-  for (int depth = kDepth; depth > 0; --depth) {
-    unlinkat(descriptors[depth], "x.cfg", 0);
-    close(descriptors[depth]);
-    unlinkat(descriptors[depth - 1], level.c_str(), AT_REMOVEDIR);
-  }
-  unlinkat(descriptors[0], "x.cfg", 0);
-  close(descriptors[0]);
+// A tree far deeper than the longest path the system opens (3000 folders of 10
+// characters, 33000 characters deep): every folder is read, every file in it found and
+// read through its folder, with no problem.
+TEST(FindFilesBelow, WalksAndReadsATreeOfAnyDepth) {
+  testing::TempFolder folder;
+  constexpr int kDepth = 3000;
+  testing::MakeFolderChain(folder.path(), "deep_level", kDepth, "x.cfg");
+  std::vector<std::string> problems;
+  int next = 0;
+  bool every_read = true;
+  WalkFilesBelow(
+      {folder.path()}, IsCfg,
+      [&](const FoundFile& file) {
+        std::string contents;
+        std::string error;
+        every_read = every_read && file.Read(&contents, &error) && contents == std::to_string(next);
+        ++next;
+      },
+      &problems);
+  testing::RemoveFolderChain(folder.path(), "deep_level", "x.cfg");
+  EXPECT_EQ(next, kDepth + 1);
+  EXPECT_TRUE(every_read);
+  EXPECT_EQ(problems, std::vector<std::string>{});
 }
 
 }  // namespace
