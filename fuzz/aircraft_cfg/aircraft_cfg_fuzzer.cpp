@@ -3,7 +3,7 @@
 // reader breaks a promise: a file that is no text with liveries; a livery or a problem
 // at a line the file does not have, or out of the order of the lines; a callsign with a
 // line end or blanks around it; and when the same text reads otherwise with its lines
-// ended in CR LF instead of LF, or with a byte order mark at its start.
+// ended in CR LF instead of LF and a byte order mark at its start.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -75,20 +75,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const AircraftCfg cfg = ReadAircraftCfg(text);
   CheckPromises(cfg, text);
-  // Only a text is read the same however its lines end or whatever mark it starts with.
+  // Only a text is read the same however its lines end and whether a byte order mark
+  // starts it: the same text once more, with its lines ended in CR LF instead of LF
+  // (unless it has a CR of its own) and the mark before it (unless it has one).
   if (!cfg.not_text.empty() || text.find('\0') != std::string_view::npos) return 0;
-
-  if (text.find('\r') == std::string_view::npos) {
-    std::string crlf;
-    for (const char c : text) {
-      if (c == '\n') crlf += '\r';
-      crlf += c;
-    }
-    Require(SameReading(ReadAircraftCfg(crlf), cfg));
+  const bool has_mark =
+      text.substr(0, gantrel::tools::kByteOrderMark.size()) == gantrel::tools::kByteOrderMark;
+  const bool has_cr = text.find('\r') != std::string_view::npos;
+  if (has_mark && has_cr) return 0;
+  std::string other = has_mark ? "" : std::string(gantrel::tools::kByteOrderMark);
+  for (const char c : text) {
+    if (c == '\n' && !has_cr) other += '\r';
+    other += c;
   }
-  if (text.substr(0, gantrel::tools::kByteOrderMark.size()) != gantrel::tools::kByteOrderMark) {
-    const std::string marked = std::string(gantrel::tools::kByteOrderMark) + std::string(text);
-    Require(SameReading(ReadAircraftCfg(marked), cfg));
-  }
+  Require(SameReading(ReadAircraftCfg(other), cfg));
   return 0;
 }

@@ -9,8 +9,8 @@
 // show one of its pictures, every generic routine must hand the host the first element
 // of the first gauge, and no timer, worker or open file may outlive the module. The
 // traffic file and Gantrel.dat are served from memory through the platform's file
-// calls, which also check that the module reads only files it holds open. The
-// sanitizers catch the rest.
+// calls, which also check that the module reads only files it holds open and writes
+// neither, and what it writes stays in memory too. The sanitizers catch the rest.
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -51,15 +51,20 @@ constexpr std::uint8_t kRawServiceCodeFrom = 0xF0;
 
 // A file the module may open, held in memory; Windows finds it by its path without
 // regard to case. Opens and closes are counted atomically, as a worker of the module's
-// may read files beside the simulator's thread.
+// may read files beside the simulator's thread. The traffic file and Gantrel.dat are
+// the first two; the third holds what the module wrote last (its Gantrel.log), at the
+// path it wrote it to, as a later open would find it.
 struct MemoryFile {
-  const char* windows_path;
+  std::string windows_path;
   std::vector<std::uint8_t> bytes;
   std::atomic<int> open_count;
 };
+constexpr std::size_t kTrafficFile = 0;
+constexpr std::size_t kDirectoryFile = 1;
+constexpr std::size_t kWrittenFile = 2;
 
 struct Harness {
-  MemoryFile files[2];
+  MemoryFile files[3];
   testing::FixedTraffic traffic;
   testing::FixedOffsetServer server;
   PanelFunctionTable panels;
@@ -70,7 +75,6 @@ struct Harness {
 };
 
 Harness* g_harness = nullptr;
-
 
 [[noreturn]] void Fail(const char* what, long long value) {
   std::fprintf(stderr, "module fuzzer: %s (%lld)\n", what, value);
@@ -112,15 +116,31 @@ MemoryFile* FileOf(PlatformFile* file) {
   Fail("a file was used that was never opened", 0);
 }
 
+bool SamePath(const std::string& path, const char* windows_path) {
+  return !path.empty() && std::strlen(windows_path) == path.size() &&
+         EqualsFolded(windows_path, path.c_str(), path.size());
+}
+
 PlatformFile* OpenMemoryFile(const char* windows_path) {
   for (MemoryFile& memory : g_harness->files) {
-    const std::size_t length = std::strlen(memory.windows_path);
-    if (std::strlen(windows_path) == length && EqualsFolded(windows_path, memory.windows_path, length)) {
+    if (SamePath(memory.windows_path, windows_path)) {
       memory.open_count.fetch_add(1);
       return reinterpret_cast<PlatformFile*>(&memory);
     }
   }
   return nullptr;
+}
+
+bool WriteMemoryFile(const char* windows_path, const void* data, std::size_t size) {
+  if (SamePath(g_harness->files[kTrafficFile].windows_path, windows_path) ||
+      SamePath(g_harness->files[kDirectoryFile].windows_path, windows_path))
+    Fail("the module wrote over a file it reads", static_cast<long long>(size));
+  MemoryFile& written = g_harness->files[kWrittenFile];
+  if (written.open_count.load() != 0) Fail("the module wrote over a file it holds open", 0);
+  written.windows_path = windows_path;
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  written.bytes.assign(bytes, bytes + size);
+  return true;
 }
 
 std::size_t ReadMemoryFile(PlatformFile* file, std::uint64_t offset, void* out, std::size_t size) {
@@ -195,8 +215,8 @@ void BuildWorld(Harness& h) {
     std::fprintf(stderr, "module fuzzer: %s\n", error.c_str());
     std::exit(1);
   }
-  h.files[0].windows_path = kTrafficPath;
-  h.files[0].bytes = traffic::BuildTrafficBytes(plan);
+  h.files[kTrafficFile].windows_path = kTrafficPath;
+  h.files[kTrafficFile].bytes = traffic::BuildTrafficBytes(plan);
 
   dat::DirectoryData directory;
   directory.airlines = {{"LH", "Lufthansa", "Lufthansa German Airlines"},
@@ -211,8 +231,8 @@ void BuildWorld(Harness& h) {
     std::fprintf(stderr, "module fuzzer: %s\n", error.c_str());
     std::exit(1);
   }
-  h.files[1].windows_path = kDirectoryPath;
-  h.files[1].bytes.assign(bytes.begin(), bytes.end());
+  h.files[kDirectoryFile].windows_path = kDirectoryPath;
+  h.files[kDirectoryFile].bytes.assign(bytes.begin(), bytes.end());
 }
 
 void ReadAircraft(InputReader& in, Harness& h) {
@@ -499,6 +519,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   g_platform_calls.read_file = ReadMemoryFile;
   g_platform_calls.close_file = CloseMemoryFile;
   g_platform_calls.file_size = MemoryFileSize;
+  g_platform_calls.write_file = WriteMemoryFile;
   g_platform_calls.start_worker = StartInlineWorker;
   g_platform_calls.post_work = PostInlineWork;
   g_platform_calls.stop_worker = StopInlineWorker;
