@@ -53,6 +53,10 @@ TEST(ReadAircraftCfg, FindsTheCallsignOfEveryLiveryAsUsersFilesSpellIt) {
        "atc_airline=KLM\n[fltsim]\natc_airline=NO NUMBER\n[fltsim.x]\natc_airline=NOT A NUMBER\n",
        {"3:KLM"}},
       {"Windows-1252 bytes as they stand", "[fltsim.0]\natc_airline=A\xC9ROPOSTALE\n", {"1:A\xC9ROPOSTALE"}},
+      {"a section of fltsim. without its number is no livery", "[fltsim.]\natc_airline=NO DIGITS\n", {}},
+      {"a section after a livery is not the livery's",
+       "[fltsim.0]\ntitle=Cessna\n[General]\natc_airline=NOT THE LIVERY'S\n",
+       {"1:"}},
       {"no liveries at all", "", {}},
   };
   for (const auto& c : cases) {

@@ -496,10 +496,90 @@ TEST_F(CheckCommandTest, ReadsAnInstallationOfAnyDepth) {
   EXPECT_EQ(run.err, "");
 }
 
+// Small installations, each showing one rule of what the check reads and how it counts.
+TEST_F(CheckCommandTest, CountsWhatTheGaugeReads) {
+  std::string cut_directory;
+  std::string problem;
+  ASSERT_TRUE(EncodeDirectory(kDirectory, false, &cut_directory, &problem)) << problem;
+  cut_directory.pop_back();
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // below the simulator folder
+    std::vector<std::pair<std::string, traffic::TrafficPlan>> traffic;
+    std::string directory;  // the bytes of Gauges/Gantrel.dat, or those of kDirectory
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"a traffic file named exactly traffic.bgl",
+       {},
+       {{"Scenery/World/scenery/traffic.bgl", traffic::TrafficPlan{{Flying({"EGLL", "LFPG"})}}}},
+       "",
+       "liveries:  0 in 0 aircraft.cfg files\n           0 callsigns, 0 known to Gantrel.dat\n"
+       "traffic:   1 traffic file, 1 aircraft, 2 legs to 2 airports\n           2 known to Gantrel.dat\n"
+       "Gantrel.dat knows every callsign and every airport found.\n",
+       ""},
+      {"airport codes with digits",
+       {},
+       {{"Scenery/World/scenery/traffic_fields.bgl",
+         traffic::TrafficPlan{{Flying({"EG01", "K3M8", "EGLL"})}}}},
+       "",
+       "liveries:  0 in 0 aircraft.cfg files\n           0 callsigns, 0 known to Gantrel.dat\n"
+       "traffic:   1 traffic file, 1 aircraft, 3 legs to 3 airports\n           1 known to Gantrel.dat\n"
+       "\nmissing airports, by the legs that fly to them:\n  1  EG01\n  1  K3M8\n",
+       ""},
+      {"of two spellings of a callsign by as many liveries, the first in byte order",
+       {{"Aircraft/A/aircraft.cfg",
+         "[fltsim.0]\natc_airline=Air Berlin\n[fltsim.1]\natc_airline=AIR BERLIN\n"}},
+       {},
+       "",
+       "liveries:  2 in 1 aircraft.cfg file\n           1 callsign, 0 known to Gantrel.dat\n"
+       "traffic:   0 traffic files, 0 aircraft, 0 legs to 0 airports\n           0 known to Gantrel.dat\n"
+       "\nmissing callsigns, by the liveries that use them:\n  2  AIR BERLIN\n",
+       ""},
+      {"no livery without a callsign, and none said",
+       {{"Aircraft/A/aircraft.cfg", "[fltsim.0]\natc_airline=SPEEDBIRD\n"}},
+       {},
+       "",
+       "liveries:  1 in 1 aircraft.cfg file\n           1 callsign, 1 known to Gantrel.dat\n"
+       "traffic:   0 traffic files, 0 aircraft, 0 legs to 0 airports\n           0 known to Gantrel.dat\n"
+       "Gantrel.dat knows every callsign and every airport found.\n",
+       ""},
+      {"a directory file cut short, used with its whole records",
+       {{"Aircraft/A/aircraft.cfg", "[fltsim.0]\natc_airline=SPEEDBIRD\n"}},
+       {},
+       cut_directory,
+       "liveries:  1 in 1 aircraft.cfg file\n           1 callsign, 1 known to Gantrel.dat\n"
+       "traffic:   0 traffic files, 0 aircraft, 0 legs to 0 airports\n           0 known to Gantrel.dat\n"
+       "Gantrel.dat knows every callsign and every airport found.\n",
+       "gantrel-dat: " + Found("sim", "Gauges/Gantrel.dat") +
+           ": ends inside its records: 2 of 2 airlines and 2 of 3 airports are whole\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder_.File("sim"));
+    for (const auto& [path, bytes] : c.files) folder_.Write("sim/" + path, bytes);
+    for (const auto& [path, plan] : c.traffic) WriteTraffic(plan, {}, "sim/" + path);
+    if (c.directory.empty()) {
+      ASSERT_TRUE(WriteDirectoryFile(kDirectory, folder_.File("sim/Gauges/Gantrel.dat"), false, &written_))
+          << written_;
+    } else {
+      folder_.Write("sim/Gauges/Gantrel.dat", c.directory);
+    }
+    std::filesystem::create_directories(folder_.File("sim/Aircraft"));
+    const CommandResult run = Dat({"check", "sim"});
+    const std::string directory = c.directory.empty() ? "2 airlines, 3 airports" : "2 airlines, 2 airports";
+    EXPECT_EQ(run.out, "directory: " + Native("Gauges/Gantrel.dat") + ", " + directory + "\n" + c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
 TEST_F(CheckCommandTest, RefusesWhatItCannotCheck) {
   MakeSimulator(kAsInstalled);
   folder_.Write("empty/readme.txt", "");
   folder_.Write("nodat/Aircraft/readme.txt", "");
+  // Files, not folders, of the names of the simulator's folders.
+  for (const char* name : {"Aircraft", "Scenery", "Addon Scenery"})
+    folder_.Write(std::string("files/") + name, "");
   folder_.Write("other.dat", "");
   folder_.Write("airports.csv", "icao,iata,city,name\nEGLL,LHR,London,Heathrow\n");
   const struct {
@@ -533,6 +613,10 @@ TEST_F(CheckCommandTest, RefusesWhatItCannotCheck) {
       {{"check", "empty"},
        1,
        "gantrel-dat: empty: is not a simulator folder: it has no Aircraft, Scenery or Addon Scenery "
+       "folder\n"},
+      {{"check", "files"},
+       1,
+       "gantrel-dat: files: is not a simulator folder: it has no Aircraft, Scenery or Addon Scenery "
        "folder\n"},
       {{"check", "nodat"},
        1,
