@@ -27,8 +27,8 @@ class TempFolder {
 // folder's own descriptor so that it may lie deeper than the longest path: the file
 // file_name is written at every depth with its depth, counted from 0, as its bytes, or,
 // when deepest is not empty, only at the deepest, with deepest as its bytes.
-void MakeFolderChain(const std::string& base, const std::string& level, int depth, const std::string& file_name,
-                     const std::string& deepest = "");
+void MakeFolderChain(const std::string& base, const std::string& level, int depth,
+                     const std::string& file_name, const std::string& deepest = "");
 // Takes such a chain down from its top, each folder's own folder moved up in its place,
 // as no removal by path reaches its deepest folders.
 void RemoveFolderChain(const std::string& base, const std::string& level, const std::string& file_name);
