@@ -93,6 +93,9 @@ void RunWorker(Worker* worker) {
     worker->posted = false;
     worker->running = true;
     hold.unlock();
+    // As on Windows: the thread that posted the work, in the middle of its tick, goes
+    // on first where both share a processor.
+    std::this_thread::yield();
     worker->procedure(worker->context);
     hold.lock();
     worker->running = false;
