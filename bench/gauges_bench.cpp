@@ -1,9 +1,11 @@
 // Benchmarks of what the simulator calls while it draws: one update of the Gantrel
 // gauge (its fourteen text callbacks) in each view, and on the board in each mode with
-// ten rows shown, against formatting the same fourteen texts with the same formats from
-// values gathered beforehand (no traffic, offset-server or directory lookups); and one
-// frame of the follow gauge, against its traffic reads and one exchange of the same
-// nineteen writes with the offset server.
+// ten rows shown, against what no update can skip: the traffic reads of the shown
+// lines' statuses or of the page's live values, one exchange with the offset server for
+// the clock, built by hand, and the fourteen texts formatted with the same formats from
+// values gathered beforehand (no directory lookups); and one frame of the follow gauge,
+// against its traffic reads and one exchange of the same nineteen writes with the
+// offset server.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include "follow/follow.h"
 #include "host/host_services.h"
 #include "host/offset_link.h"
+#include "host/offset_table.h"
 #include "platform/platform.h"
 #include "tests/support/module_surface.h"
 
@@ -236,6 +239,67 @@ void FormatLinesFloor(const ScreenValues& v, char (*lines)[kTextBufferSize]) {
   }
 }
 
+// The exchange of the clock's five reads, built by hand.
+std::intptr_t ReadClockByHand(WindowHandle server, std::uint8_t* block) {
+  const struct {
+    std::uint32_t offset, size;
+  } reads[] = {{kOffsetLocalHour, 1}, {kOffsetLocalMinute, 1}, {kOffsetUtcMinusLocal, 2}, {kOffsetYear, 2},
+               {kOffsetDayOfYear, 2}};
+  std::uint32_t used = 0;
+  for (const auto& read : reads) {
+    const std::uint32_t header[4] = {kRecordRead, read.offset, read.size, 0};
+    std::memcpy(block + used, header, sizeof header);
+    used += static_cast<std::uint32_t>(sizeof header) + read.size;
+  }
+  std::memset(block + used, 0, kEndWordSize);
+  return PlatformSendMessage(server, kServerMessage, used, reinterpret_cast<std::intptr_t>(block));
+}
+
+// The traffic reads an update must make: each shown row's status variables in the
+// mode, or the flight information page's live values.
+double ReadLiveTraffic() {
+  ITrafficInfo* traffic = g_host.traffic;
+  const TrafficInfoOperations& calls = *traffic->operations;
+  double sum = 0.0;
+  double value = 0.0;
+  const auto read = [&](ObjectId id, TrafficVariable variable, TrafficUnit units) {
+    calls.GetNumber(traffic, id, g_host.variable_ids[variable], g_host.unit_ids[units], &value, 1);
+    sum += value;
+  };
+  if (g_board_state.view == ViewFlightInfo) {
+    const ObjectId id = g_board.info.object_id;
+    for (const TrafficVariable variable :
+         {VariablePlaneHeadingMagnetic, VariableIndicatedAltitude, VariableAirspeedTrue, VariableAirspeedIndicated,
+          VariablePlaneLatitude, VariablePlaneLongitude, VariableComActiveFrequency}) {
+      read(id, variable, UnitsNumber);
+    }
+    return sum;
+  }
+  if (g_board_state.view != ViewBoard) return sum;
+  for (std::uint32_t line = 0; line < LINES_PER_PAGE && line < g_board.row_count; ++line) {
+    const ObjectId id = g_board.rows[line].object_id;
+    switch (g_board_state.mode) {
+      case ModeDepartures:
+        for (const TrafficVariable variable :
+             {VariableSimOnGround, VariableLightStrobe, VariableEngCombustion, VariablePushbackState})
+          read(id, variable, UnitsBool);
+        break;
+      case ModeArrivals:
+        read(id, VariableSimOnGround, UnitsBool);
+        read(id, VariablePlaneAltAboveGround, UnitsMeters);
+        read(id, VariableGearHandlePosition, UnitsBool);
+        read(id, VariableEngCombustion, UnitsBool);
+        break;
+      case ModeEnRoute:
+        read(id, VariableIndicatedAltitude, UnitsFeet);
+        break;
+      case ModeParked:
+        break;
+    }
+  }
+  return sum;
+}
+
 void GaugeFloor(benchmark::State& state, const char* name, View view, BoardMode mode) {
   ShowScreen(view, mode);
   const ScreenValues values = GatherValues();
@@ -247,7 +311,11 @@ void GaugeFloor(benchmark::State& state, const char* name, View view, BoardMode 
     FormatText(expected[i], sizeof expected[i], "%s", screen.texts[i]->text);
   }
   char texts[kScreenTexts][kTextBufferSize];
+  WindowHandle server = PlatformFindWindow(kServerWindowClass);
+  alignas(4) std::uint8_t block[kRequestBlockSize];
   MeasureLoop(state, name, [&] {
+    benchmark::DoNotOptimize(ReadLiveTraffic());
+    benchmark::DoNotOptimize(ReadClockByHand(server, block));
     FormatText(texts[0], 20, "%s %02d:%02d GMT%+d", values.weekday, values.hour, values.minute,
                values.offset_hours);
     char range_page[kRangePageWork];

@@ -140,9 +140,6 @@ void SortListEntries(AirportRecord* airports, std::int32_t count) {
   }
 }
 
-// The board's own readings for its list build at once, apart from the pipeline's.
-TrafficReadings g_list_readings;
-
 }  // namespace
 
 std::int32_t FindListEntry(const AirportRecord* airports, std::int32_t airport_count, const char* icao) {
@@ -210,9 +207,10 @@ void BuildAirportList() {
   const bool carry = active != nullptr && g_board.active_airport != 0;
   if (carry) carried = *active;
 
-  ReadTraffic(&g_list_readings, g_board_state.range_m, ReadingForList);
+  TrafficReadings* readings = ReadingsAtOnce();
+  ReadTraffic(readings, g_board_state.range_m, ReadingForList);
   ScheduleFiles files;  // as in the refresh: each file opened once, all closed at the end
-  BuildAirportTable(g_list_readings, carry ? &carried : nullptr, &files, {g_board.airports, &g_board.airport_count},
+  BuildAirportTable(*readings, carry ? &carried : nullptr, &files, {g_board.airports, &g_board.airport_count},
                     nullptr);
   if (carry) g_board.active_airport = FindListEntry(g_board.airports, g_board.airport_count, carried.icao);
 }

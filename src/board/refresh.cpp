@@ -34,9 +34,6 @@ bool Listed(BoardMode mode, const ScheduleLeg& leg, double engine, double height
   return false;
 }
 
-// The board's own readings for its refresh at once, apart from the pipeline's.
-TrafficReadings g_refresh_readings;
-
 }  // namespace
 
 bool BuildRows(const TrafficReadings& readings, const RowsOrder& order, ScheduleFiles* files, RowTable table,
@@ -76,11 +73,12 @@ bool BuildRows(const TrafficReadings& readings, const RowsOrder& order, Schedule
 void Refresh() {
   if (!g_board_state.power) return;
   g_board.row_count = 0;
-  ReadTraffic(&g_refresh_readings, g_board_state.range_m, ReadingForRows);
+  TrafficReadings* readings = ReadingsAtOnce();
+  ReadTraffic(readings, g_board_state.range_m, ReadingForRows);
   // Each traffic file opened once for all its aircraft, and closed when the refresh
   // returns.
   ScheduleFiles files;
-  BuildRows(g_refresh_readings, CurrentRowsOrder(), &files, {g_board.rows, &g_board.row_count}, nullptr);
+  BuildRows(*readings, CurrentRowsOrder(), &files, {g_board.rows, &g_board.row_count}, nullptr);
   ClampPage();
 }
 

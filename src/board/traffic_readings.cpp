@@ -33,6 +33,11 @@ std::uint8_t ReadAircraft(AircraftReading* out, std::uint8_t uses) {
 
 }  // namespace
 
+TrafficReadings* ReadingsAtOnce() {
+  static TrafficReadings readings;
+  return &readings;
+}
+
 void ReadTraffic(TrafficReadings* out, double range_m, std::uint8_t uses) {
   out->now = ReadSimWeekTime();
   out->local_offset_hours = (uses & ReadingForRows) ? ReadLocalOffsetHours() : 0;

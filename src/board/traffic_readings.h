@@ -41,6 +41,10 @@ struct TrafficReadings {
   AircraftReading aircraft[kAircraftCapacity];
 };
 
+// The room for the readings of the board's own refresh and list build at once, which
+// run on the simulator's thread one at a time (the board's work has rooms of its own).
+TrafficReadings* ReadingsAtOnce();
+
 // Reads the aircraft within range_m for the given uses (ReadingUse bits). The local
 // offset is read only for the rows. For both uses an aircraft whose height or light
 // cannot be read still serves the list.
