@@ -1,7 +1,6 @@
 // The schedule path and the requested flight number of an aircraft in range.
 #include "board/aircraft_schedule.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "common/text.h"
@@ -36,8 +35,15 @@ bool BuildSchedulePath(char* out, std::size_t out_size, const char* traffic_file
 
 std::int32_t RequestedFlightNumber(double engine_combustion, const char* flight_number_text) {
   if (engine_combustion == 0.0) return 0;
-  // The text has at most five characters, so the number always fits.
-  return static_cast<std::int32_t>(std::strtol(flight_number_text, nullptr, kDecimal));
+  // As strtol reads it in the C locale: white space, a sign, the digits. The text has at
+  // most five characters, so the number always fits.
+  const char* c = flight_number_text;
+  while (*c == ' ' || (*c >= '\t' && *c <= '\r')) ++c;
+  const bool negative = *c == '-';
+  if (*c == '-' || *c == '+') ++c;
+  std::int32_t number = 0;
+  for (; *c >= '0' && *c <= '9'; ++c) number = number * kDecimal + (*c - '0');
+  return negative ? -number : number;
 }
 
 }  // namespace gantrel

@@ -155,13 +155,26 @@ struct RowTable {
   std::uint32_t* row_count;
 };
 
-// What the rows of one refresh share: now, its clock, the clock texts and airport
-// labels made so far, the board the rows are for and the table they go into.
+// The airlines found so far in one refresh, by callsign: the rows of a busy airport
+// share their callsigns (an airline's every flight), and each costs a search of the
+// directory's airlines. A slot holds the airline of the callsign that came to it last,
+// or none for a callsign the directory does not know.
+constexpr std::size_t kAirlineMemoSlots = 64;
+struct AirlineMemo {
+  std::uint32_t hashes[kAirlineMemoSlots];
+  bool used[kAirlineMemoSlots];
+  char callsigns[kAirlineMemoSlots][kCallsignSize];
+  const AirlineRecord* airlines[kAirlineMemoSlots];
+};
+
+// What the rows of one refresh share: now, its clock, the clock texts, airport labels
+// and airlines made so far, the board the rows are for and the table they go into.
 struct RowContext {
   WeekTime now;
   ScheduleClock clock;
   TimeTextMemo times;
   AirportLabelMemo labels;
+  AirlineMemo airlines;
   RowsOrder order;
   RowTable table;
   const Directory* directory;

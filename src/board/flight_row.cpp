@@ -36,6 +36,27 @@ bool PassesAirportFilter(const ScheduleLeg& leg, const RowsOrder& order) {
   return false;
 }
 
+// FindAirlineByAtcName through the refresh's memo. The callsign is the row's own copy,
+// at most 32 characters and terminated.
+const AirlineRecord* FindAirline(const Directory& directory, AirlineMemo* memo, const char* callsign) {
+  std::uint32_t hash = 2166136261u;  // FNV-1a of the bytes up to the terminator
+  std::size_t length = 0;
+  for (; callsign[length] != '\0'; ++length) {
+    hash = (hash ^ static_cast<unsigned char>(callsign[length])) * 16777619u;
+  }
+  const std::size_t slot = hash & (kAirlineMemoSlots - 1);
+  if (memo->used[slot] && memo->hashes[slot] == hash &&
+      std::memcmp(memo->callsigns[slot], callsign, length + 1) == 0) {
+    return memo->airlines[slot];
+  }
+  const AirlineRecord* airline = FindAirlineByAtcName(directory, callsign);
+  memo->used[slot] = true;
+  memo->hashes[slot] = hash;
+  std::memcpy(memo->callsigns[slot], callsign, length + 1);
+  memo->airlines[slot] = airline;
+  return airline;
+}
+
 }  // namespace
 
 RowsOrder CurrentRowsOrder() {
@@ -58,6 +79,7 @@ void StartRows(RowContext* context, std::int16_t local_offset_hours, WeekTime no
   context->clock = MakeScheduleClock(local_offset_hours, now);
   context->times = TimeTextMemo{};
   context->labels = AirportLabelMemo{};
+  std::memset(context->airlines.used, 0, sizeof context->airlines.used);
   context->order = order;
   context->table = table;
   context->directory = &g_board.directory;
@@ -104,7 +126,7 @@ void AddFlightRow(const ScheduleLeg& leg, ObjectId id, const char* atc_airline, 
 
   // One search of the directory gives both the code and the name. The row is cleared,
   // so each text below ends where its characters do.
-  const AirlineRecord* airline = FindAirlineByAtcName(directory, atc_airline);
+  const AirlineRecord* airline = FindAirline(directory, &context->airlines, row.callsign);
   const char* code = airline ? airline->code : kMissingAirlineCode;  // as AirlineCodeFor gives it
   std::size_t code_length = 0;
   for (; code_length < kAirlineCodeLength && code[code_length] != '\0'; ++code_length) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "board/aircraft_schedule.h"
 #include "board/board.h"
 #include "platform/platform.h"
 #include "platform/standin_os.h"
@@ -379,6 +381,24 @@ TEST_F(RefreshTest, TheDepartureLatchLastsUntilTheNextRefresh) {
   EXPECT_EQ(g_board.rows[0].phase, PhaseNone);
   DepartureStatus(status, sizeof status, 0);
   EXPECT_STREQ(status, "Boarding");
+}
+
+}  // namespace
+}  // namespace gantrel::testing
+
+namespace gantrel::testing {
+namespace {
+
+// The flight number asked of the schedule reader is the text's number as the C
+// library's strtol reads it, and 0 whenever the engine is off.
+TEST(RequestedFlightNumberTest, ReadsTheTextAsStrtolDoes) {
+  const char* texts[] = {"",      "123",   " 42",   "\t7",   "\n\v\f\r9", "+15",   "-3",    "  -0",
+                         "12a",   "a12",   "99999", "- 5",   "+-5",   "00042",   "4 2",   "\x85" "1"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(std::string("\"") + text + "\"");
+    EXPECT_EQ(RequestedFlightNumber(1.0, text), static_cast<std::int32_t>(std::strtol(text, nullptr, 10)));
+    EXPECT_EQ(RequestedFlightNumber(0.0, text), 0);
+  }
 }
 
 }  // namespace
