@@ -4,10 +4,17 @@
 // key events, offset writes and timers that answer them.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/standin_os.h"
@@ -320,6 +327,67 @@ TEST_F(GaugesModuleTest, FollowModeMovesTheUserOntoTheSelectedAircraftFrameByFra
 
   simulator_->Frames(1);
   EXPECT_EQ(simulator_->TakeEvents().size(), 19u) << "the frequency is sent only when it changes";
+}
+
+}  // namespace
+}  // namespace gantrel
+
+namespace gantrel {
+namespace {
+
+// Opens the FIFO for writing over and over, so that each open of it for reading goes
+// through, until told to stop.
+class FifoWriter {
+ public:
+  explicit FifoWriter(std::string path) : path_(std::move(path)) {}
+  void Start() {
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        const int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+          close(fd);
+        } else {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+      }
+    });
+  }
+  ~FifoWriter() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::string path_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// The module reads the traffic files off the simulator's tick: while its worker is held
+// at a traffic file that will not open, every control still shows its effect at once
+// (lamps, title, range and page), and the rows come when the file does.
+TEST_F(GaugesModuleTest, ControlsShowTheirEffectAtOnceWhileTheRowsAreStillBeingRead) {
+  ASSERT_EQ(mkfifo(folder_.File("Scenery/World/traffic.bgl").c_str(), 0600), 0);
+  for (ObjectId id = 1; id <= 12; ++id) AddCruisingAircraft(id);
+  simulator_->set_settle(false);
+  Click("PowerButton", {6, 6});
+  EXPECT_EQ(Lamps(), "power 1 mode 2 follow 1 title 2");
+  EXPECT_EQ(Text("range"), "    4 nm  1/1");
+  Click("BoardButtons", {88, 5});  // en route
+  EXPECT_EQ(Lamps(), "power 1 mode 3 follow 1 title 3");
+  Click("RangeButtons", {25, 8});
+  EXPECT_EQ(Text("range"), "    8 nm  1/1");
+  EXPECT_EQ(Text("line0"), "") << "no rows before the traffic file opens";
+  EXPECT_FALSE(standin::WaitForWorkers(50)) << "the worker waits at the traffic file";
+
+  FifoWriter writer(folder_.File("Scenery/World/traffic.bgl"));
+  writer.Start();
+  for (int round = 0; round < 20 && Text("range") != "    8 nm  1/2"; ++round) {
+    ASSERT_TRUE(standin::WaitForWorkers(10000));
+  }
+  EXPECT_EQ(Text("range"), "    8 nm  1/2") << "twelve rows on two pages";
+  EXPECT_EQ(Text("line0").substr(0, 15), " ----   ----   ");
+  EXPECT_EQ(standin::OpenFileCount(), 0u);
 }
 
 }  // namespace
