@@ -191,7 +191,8 @@ std::size_t ReadRefreshTraffic(const std::vector<ObjectId>& listed) {
     answered += calls.GetNumber(traffic, ids[i], VariableLightNav, UnitsBool, &value, 1);
     answered += calls.GetTrafficFile(traffic, ids[i], file, kTrafficFileNameSize, &index);
   }
-  for (const ObjectId id : listed) answered += calls.GetString(traffic, id, VariableAtcAirline, text, kAtcAirlineSize, 0);
+  for (const ObjectId id : listed)
+    answered += calls.GetString(traffic, id, VariableAtcAirline, text, kAtcAirlineSize, 0);
   return answered;
 }
 

@@ -243,7 +243,10 @@ void FormatLinesFloor(const ScreenValues& v, char (*lines)[kTextBufferSize]) {
 std::intptr_t ReadClockByHand(WindowHandle server, std::uint8_t* block) {
   const struct {
     std::uint32_t offset, size;
-  } reads[] = {{kOffsetLocalHour, 1}, {kOffsetLocalMinute, 1}, {kOffsetUtcMinusLocal, 2}, {kOffsetYear, 2},
+  } reads[] = {{kOffsetLocalHour, 1},
+               {kOffsetLocalMinute, 1},
+               {kOffsetUtcMinusLocal, 2},
+               {kOffsetYear, 2},
                {kOffsetDayOfYear, 2}};
   std::uint32_t used = 0;
   for (const auto& read : reads) {
@@ -269,8 +272,9 @@ double ReadLiveTraffic() {
   if (g_board_state.view == ViewFlightInfo) {
     const ObjectId id = g_board.info.object_id;
     for (const TrafficVariable variable :
-         {VariablePlaneHeadingMagnetic, VariableIndicatedAltitude, VariableAirspeedTrue, VariableAirspeedIndicated,
-          VariablePlaneLatitude, VariablePlaneLongitude, VariableComActiveFrequency}) {
+         {VariablePlaneHeadingMagnetic, VariableIndicatedAltitude, VariableAirspeedTrue,
+          VariableAirspeedIndicated, VariablePlaneLatitude, VariablePlaneLongitude,
+          VariableComActiveFrequency}) {
       read(id, variable, UnitsNumber);
     }
     return sum;

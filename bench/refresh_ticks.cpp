@@ -56,7 +56,8 @@ constexpr gantrel::PixelPoint kTitleLine = {100, 30};
 
 int Usage() {
   std::fputs(
-      "usage: gantrel-refresh-ticks [--module PATH] [--standin-traffic] [--list] [--frame-ms N] SCRIPT ROUNDS "
+      "usage: gantrel-refresh-ticks [--module PATH] [--standin-traffic] [--list] [--frame-ms N] SCRIPT "
+      "ROUNDS "
       "[GAUGE X Y]...\n",
       stderr);
   return 2;
@@ -108,9 +109,9 @@ double Longest(const std::vector<double>& values) { return *std::max_element(val
 struct Round {
   double request_us = 0.0;
   std::vector<double> redraw_us;
-  double publish_us = 0.0;  // the redraw that put the work on the board
-  double done_ms = 0.0;     // the worker had finished
-  double complete_ms = 0.0; // the board showed the work
+  double publish_us = 0.0;   // the redraw that put the work on the board
+  double done_ms = 0.0;      // the worker had finished
+  double complete_ms = 0.0;  // the board showed the work
 };
 
 // One round: the request, then a redraw every frame period until a redraw finds the
@@ -264,7 +265,8 @@ int main(int argc, char** argv) {
   std::printf("redraw_longest_us %.1f\nredraw_median_us %.1f\npublish_longest_us %.1f\n", Longest(redraw_us),
               Median(redraw_us), Longest(publish_us));
   std::printf("done_median_ms %.2f\ndone_longest_ms %.2f\n", Median(done_ms), Longest(done_ms));
-  std::printf("complete_median_ms %.2f\ncomplete_longest_ms %.2f\n", Median(complete_ms), Longest(complete_ms));
+  std::printf("complete_median_ms %.2f\ncomplete_longest_ms %.2f\n", Median(complete_ms),
+              Longest(complete_ms));
   std::printf("traffic_median_us %.1f\n", Median(traffic_us));
   // The board as the work leaves it: the list, for the rounds of the list.
   simulator.set_settle(true);

@@ -289,7 +289,8 @@ std::string RenderPanel(const std::vector<BoardText>& texts, const LampValues& l
   // The caption is cut to the panel's width: what it says (where the browser display
   // is, or why there is none) never makes the panel need a larger terminal.
   const std::size_t width = static_cast<std::size_t>(RenderedSize(screen).columns);
-  return "\x1b[H" + reset + " " + CutUtf8(caption, width > 1 ? width - 1 : 0) + end_of_line + screen + "\x1b[J";
+  return "\x1b[H" + reset + " " + CutUtf8(caption, width > 1 ? width - 1 : 0) + end_of_line + screen +
+         "\x1b[J";
 }
 
 TerminalSize RenderedSize(const std::string& screen) {
@@ -359,8 +360,7 @@ int RunLiveView(Simulator& simulator, Terminal& terminal, const LiveOptions& opt
   }
   // Where the module's browser display is, as its Gantrel.log says.
   const std::string address = DisplayAddress(DisplayLogLine(simulator.folder()));
-  const std::string display =
-      address.empty() ? "no browser display: see Gantrel.log" : "browser: " + address;
+  const std::string display = address.empty() ? "no browser display: see Gantrel.log" : "browser: " + address;
   char caption[240];
   std::snprintf(caption, sizeof caption, "Gantrel \xe2\x80\x94 %s (clock at %gx) \xc2\xb7 %s",
                 scenario.title.c_str(), options.rate, display.c_str());

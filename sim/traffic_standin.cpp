@@ -194,8 +194,8 @@ std::int32_t GANTREL_STDCALL TrafficStandIn::GetNumber(ITrafficInfo* self, Objec
   const std::string* name = owner->VariableName(variable);
   const std::string* unit = owner->UnitName(units);
   if (owner->record_calls_) {
-    owner->Record("GetNumber " + std::to_string(id) + " " + (name ? *name : "?") + " " + (unit ? *unit : "?") +
-                  " " + std::to_string(index));
+    owner->Record("GetNumber " + std::to_string(id) + " " + (name ? *name : "?") + " " +
+                  (unit ? *unit : "?") + " " + std::to_string(index));
   }
   Aircraft* aircraft = owner->Find(id);
   if (!aircraft || !name || !unit || !out || aircraft->failing.count(*name)) return 0;
@@ -210,8 +210,8 @@ std::int32_t GANTREL_STDCALL TrafficStandIn::GetString(ITrafficInfo* self, Objec
   TrafficStandIn* owner = OwnerOf(self);
   const std::string* name = owner->VariableName(variable);
   if (owner->record_calls_) {
-    owner->Record("GetString " + std::to_string(id) + " " + (name ? *name : "?") + " " + std::to_string(size) +
-                  " " + std::to_string(index));
+    owner->Record("GetString " + std::to_string(id) + " " + (name ? *name : "?") + " " +
+                  std::to_string(size) + " " + std::to_string(index));
   }
   Aircraft* aircraft = owner->Find(id);
   if (!aircraft || !name || !out || size == 0 || aircraft->failing.count(*name)) return 0;
@@ -231,7 +231,8 @@ std::int32_t GANTREL_STDCALL TrafficStandIn::GetString(ITrafficInfo* self, Objec
 std::int32_t GANTREL_STDCALL TrafficStandIn::GetTrafficFile(ITrafficInfo* self, ObjectId id, char* out,
                                                             std::uint32_t size, std::int32_t* index) {
   TrafficStandIn* owner = OwnerOf(self);
-  if (owner->record_calls_) owner->Record("GetTrafficFile " + std::to_string(id) + " " + std::to_string(size));
+  if (owner->record_calls_)
+    owner->Record("GetTrafficFile " + std::to_string(id) + " " + std::to_string(size));
   Aircraft* aircraft = owner->Find(id);
   if (!aircraft || aircraft->traffic_file_fails || !out || size == 0) return 0;
   const std::size_t length = std::min<std::size_t>(aircraft->traffic_file.size(), size - 1);

@@ -38,7 +38,8 @@ void CopyEntry(AirportRecord* out, const AirportRecord& record) {
 // are not added.
 class ListBuilder {
  public:
-  ListBuilder(AirportRecord* airports, const Directory& directory) : airports_(airports), directory_(directory) {}
+  ListBuilder(AirportRecord* airports, const Directory& directory)
+      : airports_(airports), directory_(directory) {}
 
   void Add(const AirportRecord& record) {
     std::size_t slot = 0;

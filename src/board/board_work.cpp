@@ -116,7 +116,8 @@ void PublishList(const ListJob& job) {
   const std::size_t entries = static_cast<std::size_t>(job.airport_count) + 1;
   std::memcpy(g_board.airports, job.airports, sizeof(AirportRecord) * entries);
   g_board.airport_count = job.airport_count;
-  if (job.carry) g_board.active_airport = FindListEntry(g_board.airports, g_board.airport_count, job.carried.icao);
+  if (job.carry)
+    g_board.active_airport = FindListEntry(g_board.airports, g_board.airport_count, job.carried.icao);
 }
 
 }  // namespace
@@ -127,8 +128,8 @@ bool ClaimJob(JobControl* job) {
     job->state.store(JobIdle, std::memory_order_relaxed);
     return true;
   }
-  if (state == JobQueued &&
-      job->state.compare_exchange_strong(state, JobIdle, std::memory_order_acq_rel, std::memory_order_acquire)) {
+  if (state == JobQueued && job->state.compare_exchange_strong(state, JobIdle, std::memory_order_acq_rel,
+                                                               std::memory_order_acquire)) {
     return true;
   }
   job->cancel.store(true, std::memory_order_relaxed);

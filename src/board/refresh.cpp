@@ -53,8 +53,8 @@ bool BuildRows(const TrafficReadings& readings, const RowsOrder& order, Schedule
     // A running engine counts as a lit aircraft, whatever its navigation light says.
     const double navlight = aircraft.engine != 0.0 ? 1.0 : aircraft.navlight;
     ScheduleLeg without_step_back;
-    ScheduleLeg leg =
-        ReadScheduleLeg(files, path, now, aircraft.traffic_index, flight_number, kStepBack, &without_step_back);
+    ScheduleLeg leg = ReadScheduleLeg(files, path, now, aircraft.traffic_index, flight_number, kStepBack,
+                                      &without_step_back);
     if (!Listed(order.mode, leg, aircraft.engine, aircraft.height_m, navlight, now)) continue;
     if (order.mode == ModeParked) {
       // A parked aircraft is shown with the leg its schedule gives for now, without the

@@ -12,7 +12,8 @@ constexpr std::uint32_t kTextIndex = 0;
 // The aircraft's reads for the given uses; the uses they serve, 0 for none.
 std::uint8_t ReadAircraft(AircraftReading* out, std::uint8_t uses) {
   const ObjectId id = out->id;
-  if (!GetTrafficString(id, VariableAtcFlightNumber, out->flight_number_text, kAtcFlightNumberSize, kTextIndex))
+  if (!GetTrafficString(id, VariableAtcFlightNumber, out->flight_number_text, kAtcFlightNumberSize,
+                        kTextIndex))
     return 0;
   if (!GetTrafficNumber(id, VariableEngCombustion, UnitsBool, kLiveIndex, &out->engine)) return 0;
   std::uint8_t served = uses;
@@ -27,7 +28,8 @@ std::uint8_t ReadAircraft(AircraftReading* out, std::uint8_t uses) {
   }
   if (!GetTrafficFileOf(id, out->traffic_file, kTrafficFileNameSize, &out->traffic_index)) return 0;
   // The callsign belongs to the row; a failed read leaves it empty.
-  if (served & ReadingForRows) GetTrafficString(id, VariableAtcAirline, out->atc_airline, kAtcAirlineSize, kTextIndex);
+  if (served & ReadingForRows)
+    GetTrafficString(id, VariableAtcAirline, out->atc_airline, kAtcAirlineSize, kTextIndex);
   return served;
 }
 

@@ -111,9 +111,10 @@ void FillWebJob(const WebRequest& request, std::uint64_t now_ms) {
   job.control.range_m = kWebRangeM;
   ReadTraffic(&job.readings, kWebRangeM, ReadingForRows | ReadingForList);
   for (std::size_t ring = 0; ring < kRingCount; ++ring) {
-    job.ring_counts[ring] = job.automatic ? GetTrafficObjectsInRadius(kRingRangesNm[ring] * kMetresPerNauticalMile,
-                                                                       kAircraftCapacity, job.rings[ring])
-                                          : 0;
+    job.ring_counts[ring] = job.automatic
+                                ? GetTrafficObjectsInRadius(kRingRangesNm[ring] * kMetresPerNauticalMile,
+                                                            kAircraftCapacity, job.rings[ring])
+                                : 0;
   }
   job.control.cancel.store(false, std::memory_order_relaxed);
   g_web.job_request = request;
@@ -162,7 +163,8 @@ bool FindNearestAirport(WebJob* job, ScheduleFiles* files, char* icao) {
     for (std::uint32_t at = 1; at < distinct; ++at) {
       if (votes[at] > votes[best]) best = at;
     }
-    for (std::size_t i = 0; i < kWebIcaoSize; ++i) icao[i] = static_cast<char>((codes[best] >> (8 * i)) & 0xFF);
+    for (std::size_t i = 0; i < kWebIcaoSize; ++i)
+      icao[i] = static_cast<char>((codes[best] >> (8 * i)) & 0xFF);
     return true;
   }
   return false;
@@ -170,7 +172,8 @@ bool FindNearestAirport(WebJob* job, ScheduleFiles* files, char* icao) {
 
 bool BuildWebBoard(WebJob* job, ScheduleFiles* files) {
   const std::atomic<bool>* cancel = &job->control.cancel;
-  if (!BuildAirportTable(job->readings, nullptr, files, {job->airports, &job->airport_count}, cancel)) return false;
+  if (!BuildAirportTable(job->readings, nullptr, files, {job->airports, &job->airport_count}, cancel))
+    return false;
   char icao[kWebIcaoSize] = {};
   std::memcpy(icao, job->icao, sizeof icao);
   job->departure_count = 0;

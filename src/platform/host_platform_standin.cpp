@@ -31,11 +31,9 @@ WindowHandle CreateHostWindow(const char* class_name, WindowProcedure procedure,
 
 void DestroyHostWindow(WindowHandle window) { standin::DestroyWindow(window); }
 
-bool SetSimulatorFolder(const char* windows_folder, const char* host_folder,
-                        const char* executable_name) {
+bool SetSimulatorFolder(const char* windows_folder, const char* host_folder, const char* executable_name) {
   char executable[standin::kPathCapacity];
-  const int written = std::snprintf(executable, sizeof executable, "%s%s", windows_folder,
-                                    executable_name);
+  const int written = std::snprintf(executable, sizeof executable, "%s%s", windows_folder, executable_name);
   if (written < 0 || static_cast<std::size_t>(written) >= sizeof executable) return false;
   standin::SetExecutablePath(executable);
   standin::ClearFolderMaps();

@@ -156,7 +156,9 @@ struct WorkWatch {
 
 WorkWatch g_watch;
 
-LONG Read(const volatile LONG* value) { return InterlockedCompareExchange(const_cast<volatile LONG*>(value), 0, 0); }
+LONG Read(const volatile LONG* value) {
+  return InterlockedCompareExchange(const_cast<volatile LONG*>(value), 0, 0);
+}
 
 void StartWatching() {
   if (g_watch.ready) return;
@@ -354,8 +356,8 @@ bool DispatchTick(const ModuleTimer& timer) {
         DispatchMessageA(&tick);
         QueryPerformanceCounter(&after);
         QueryPerformanceFrequency(&frequency);
-        g_host_system.last_timer_call_us =
-            static_cast<double>(after.QuadPart - before.QuadPart) * 1e6 / static_cast<double>(frequency.QuadPart);
+        g_host_system.last_timer_call_us = static_cast<double>(after.QuadPart - before.QuadPart) * 1e6 /
+                                           static_cast<double>(frequency.QuadPart);
         dispatched = true;
       }
       continue;

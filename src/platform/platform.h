@@ -58,8 +58,8 @@ struct PlatformCalls {
   // FindWindowExA(no parent, no preceding child, class_name, no title); null when none.
   WindowHandle (*find_window)(const char* class_name);
   // SendMessageA: returns when the window has handled the message.
-  std::intptr_t (*send_message)(WindowHandle window, std::uint32_t message,
-                                std::uintptr_t wparam, std::intptr_t lparam);
+  std::intptr_t (*send_message)(WindowHandle window, std::uint32_t message, std::uintptr_t wparam,
+                                std::intptr_t lparam);
   // Opens a file by its Windows path for reading; null when it cannot be opened.
   PlatformFile* (*open_file)(const char* windows_path);
   // Reads up to size bytes at offset; returns the number of bytes read (short at the end).
@@ -126,15 +126,14 @@ inline std::uint32_t PlatformModuleFileName(char* out, std::uint32_t size) {
 inline WindowHandle PlatformFindWindow(const char* class_name) {
   return g_platform_calls.find_window(class_name);
 }
-inline std::intptr_t PlatformSendMessage(WindowHandle window, std::uint32_t message,
-                                         std::uintptr_t wparam, std::intptr_t lparam) {
+inline std::intptr_t PlatformSendMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wparam,
+                                         std::intptr_t lparam) {
   return g_platform_calls.send_message(window, message, wparam, lparam);
 }
 inline PlatformFile* PlatformOpenFile(const char* windows_path) {
   return g_platform_calls.open_file(windows_path);
 }
-inline std::size_t PlatformReadFile(PlatformFile* file, std::uint64_t offset, void* out,
-                                    std::size_t size) {
+inline std::size_t PlatformReadFile(PlatformFile* file, std::uint64_t offset, void* out, std::size_t size) {
   return g_platform_calls.read_file(file, offset, out, size);
 }
 inline void PlatformCloseFile(PlatformFile* file) { g_platform_calls.close_file(file); }

@@ -114,8 +114,8 @@ PlatformWorker* Win32StartWorker(WorkerProcedure procedure, void* context) {
   worker.context = context;
   worker.stopping = 0;
   worker.running = 0;
-  worker.thread =
-      CreateThread(nullptr, kWorkerStackBytes, Win32WorkerMain, &worker, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  worker.thread = CreateThread(nullptr, kWorkerStackBytes, Win32WorkerMain, &worker,
+                               STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
   if (!worker.thread) {
     CloseHandle(worker.wake);
     return nullptr;
@@ -192,12 +192,30 @@ std::uint64_t Win32ClockMs() {
 
 // Constant-initialised, so the calls are in place before any code of the module runs.
 constexpr PlatformCalls kDefaultCalls = {
-    Win32SetTimer,          Win32KillTimer,           Win32MessageBox,          Win32ModuleFileName,
-    Win32FindWindow,        Win32SendMessage,         Win32OpenFile,            Win32ReadFile,
-    Win32CloseFile,         Win32StartWorker,         Win32PostWork,            Win32StopWorker,
-    Win32AbandonWorker,     Win32FileSize,            Win32WriteFile,           Win32ClockMs,
-    platform_sockets::Start, platform_sockets::Stop,  platform_sockets::Listen, platform_sockets::Accept,
-    platform_sockets::Receive, platform_sockets::Send, platform_sockets::Close, platform_sockets::Poll,
+    Win32SetTimer,
+    Win32KillTimer,
+    Win32MessageBox,
+    Win32ModuleFileName,
+    Win32FindWindow,
+    Win32SendMessage,
+    Win32OpenFile,
+    Win32ReadFile,
+    Win32CloseFile,
+    Win32StartWorker,
+    Win32PostWork,
+    Win32StopWorker,
+    Win32AbandonWorker,
+    Win32FileSize,
+    Win32WriteFile,
+    Win32ClockMs,
+    platform_sockets::Start,
+    platform_sockets::Stop,
+    platform_sockets::Listen,
+    platform_sockets::Accept,
+    platform_sockets::Receive,
+    platform_sockets::Send,
+    platform_sockets::Close,
+    platform_sockets::Poll,
 };
 
 }  // namespace

@@ -64,8 +64,8 @@ struct Worker {
   std::thread thread;
   WorkerProcedure procedure;
   void* context;
-  bool posted;    // work posted that no run has taken up yet
-  bool running;   // a run is in progress
+  bool posted;   // work posted that no run has taken up yet
+  bool running;  // a run is in progress
   bool stopping;
 };
 
@@ -116,9 +116,7 @@ Window* WindowFor(WindowHandle handle) {
 }
 
 // An open file is its descriptor plus one, so that no open file is null.
-int DescriptorOf(PlatformFile* file) {
-  return static_cast<int>(reinterpret_cast<std::intptr_t>(file) - 1);
-}
+int DescriptorOf(PlatformFile* file) { return static_cast<int>(reinterpret_cast<std::intptr_t>(file) - 1); }
 
 bool PrefixMatches(const char* path, const char* prefix) {
   const std::size_t length = std::strlen(prefix);
@@ -288,8 +286,7 @@ std::size_t AdvanceClock(std::uint64_t elapsed_ms) {
     std::size_t earliest = kMaxTimers;
     for (std::size_t i = 0; i < g_system.timer_count; ++i) {
       if (g_system.timers[i].next_due_ms > end) continue;
-      if (earliest == kMaxTimers ||
-          g_system.timers[i].next_due_ms < g_system.timers[earliest].next_due_ms) {
+      if (earliest == kMaxTimers || g_system.timers[i].next_due_ms < g_system.timers[earliest].next_due_ms) {
         earliest = i;
       }
     }
@@ -316,8 +313,8 @@ void ClearTimerTimings() { g_system.timing_count = 0; }
 
 void MessageBox(const char* text, const char* caption, std::uint32_t flags) {
   if (g_system.echo_message_boxes) {
-    std::fprintf(stderr, "message box [%s] %s (flags 0x%X)\n", caption ? caption : "",
-                 text ? text : "", flags);
+    std::fprintf(stderr, "message box [%s] %s (flags 0x%X)\n", caption ? caption : "", text ? text : "",
+                 flags);
   }
   if (g_system.message_box_count == kMaxMessageBoxes) return;
   MessageBoxRecord& record = g_system.message_boxes[g_system.message_box_count++];

@@ -17,8 +17,8 @@
 
 namespace gantrel::standin {
 
-using WindowProcedure = std::intptr_t (*)(void* context, std::uint32_t message,
-                                          std::uintptr_t wparam, std::intptr_t lparam);
+using WindowProcedure = std::intptr_t (*)(void* context, std::uint32_t message, std::uintptr_t wparam,
+                                          std::intptr_t lparam);
 
 constexpr std::size_t kMaxWindows = 16;
 constexpr std::size_t kMaxTimers = 16;

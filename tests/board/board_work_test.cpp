@@ -3,6 +3,8 @@
 // files are read on the worker alone and all closed when the work is done; work for
 // settings that changed meanwhile is never shown; a newer request starts afresh; the
 // worker is stopped and waited for, and without one each request is done at once.
+#include "board/board_work.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +18,6 @@
 
 #include "board/board.h"
 #include "board/board_rows.h"
-#include "board/board_work.h"
 #include "platform/platform.h"
 #include "platform/standin_os.h"
 #include "tests/board/board_fixture.h"
@@ -68,7 +69,8 @@ void OpenGate() {
 // Waits until the worker stands at the shut gate.
 bool WorkerAtGate() {
   std::unique_lock<std::mutex> hold(g_gate_lock);
-  return g_gate_changed.wait_for(hold, std::chrono::milliseconds(kWaitMs), [] { return g_opens_waiting > 0; });
+  return g_gate_changed.wait_for(hold, std::chrono::milliseconds(kWaitMs),
+                                 [] { return g_opens_waiting > 0; });
 }
 
 PlatformWorker* NoWorker(WorkerProcedure, void*) { return nullptr; }
@@ -101,7 +103,8 @@ class BoardWorkTest : public BoardTest {
     for (int f = 0; f < kFiles; ++f) {
       traffic::TrafficPlan plan;
       for (int p = 0; p < 6; ++p) {
-        traffic::AircraftPlan aircraft = ShuttlePlan(airports[p], airports[(p + f + 1) % 6], (p + f) % 4 != 0);
+        traffic::AircraftPlan aircraft =
+            ShuttlePlan(airports[p], airports[(p + f + 1) % 6], (p + f) % 4 != 0);
         for (std::size_t l = 0; l < aircraft.legs.size(); ++l) {
           const double departure = 6.0 + 6.0 * static_cast<double>(l) + 0.5 * (p + f) + shift;
           aircraft.legs[l].departure_word = traffic::PackTimeWord(kDaily, departure);
@@ -162,16 +165,17 @@ TEST_F(BoardWorkTest, TheWorkersRowsAreThoseOfTheRefreshAtOnceInEveryModeAndForA
     const char* airport;  // null for all flights
     std::uint32_t page;
   } cases[] = {
-      {ModeDepartures, nullptr, 1}, {ModeArrivals, nullptr, 1}, {ModeEnRoute, nullptr, 1},
+      {ModeDepartures, nullptr, 1}, {ModeArrivals, nullptr, 1},  {ModeEnRoute, nullptr, 1},
       {ModeParked, nullptr, 3},     {ModeDepartures, "EDDF", 1}, {ModeArrivals, "EGLL", 1},
       {ModeEnRoute, "AAAA", 1},     {ModeParked, "BBBB", 1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string("mode ") + std::to_string(c.mode) + " at " + (c.airport ? c.airport : "all flights"));
+    SCOPED_TRACE(std::string("mode ") + std::to_string(c.mode) + " at " +
+                 (c.airport ? c.airport : "all flights"));
     g_board_state.mode = c.mode;
     g_board_state.page = c.page;
-    g_board.active_airport = c.airport ? FindListEntry(g_board.airports, g_board.airport_count, c.airport)
-                                       : kAllFlights;
+    g_board.active_airport =
+        c.airport ? FindListEntry(g_board.airports, g_board.airport_count, c.airport) : kAllFlights;
     ASSERT_TRUE(c.airport == nullptr || g_board.active_airport > 0);
     g_board.row_count = 0;
     RequestRefresh();
@@ -249,14 +253,32 @@ TEST_F(BoardWorkTest, WorkForSettingsThatChangedMeanwhileIsNeverShown) {
     bool rows_cleared_at_once;  // the rows shown go with the change, before new ones come
     bool shows_reference;       // the board then shows the rows of the new settings
   } cases[] = {
-      {"mode", [] { g_board_state.mode = ModeArrivals; RequestRefresh(); }, true, true},
-      {"range", [] { g_board_state.range_m = 2 * kMetresPerNauticalMile; g_board_state.range_nm = 2;
-                     RequestRefresh(); }, false, true},
-      {"airport", [] {
+      {"mode",
+       [] {
+         g_board_state.mode = ModeArrivals;
+         RequestRefresh();
+       },
+       true, true},
+      {"range",
+       [] {
+         g_board_state.range_m = 2 * kMetresPerNauticalMile;
+         g_board_state.range_nm = 2;
+         RequestRefresh();
+       },
+       false, true},
+      {"airport",
+       [] {
          g_board.active_airport = FindListEntry(g_board.airports, g_board.airport_count, "EDDF");
-         RequestRefresh(); }, true, true},
+         RequestRefresh();
+       },
+       true, true},
       {"power off", [] { g_board_state.power = false; }, false, false},
-      {"power off and on", [] { g_board_state.power = false; g_board_state.power = true; RequestRefresh(); },
+      {"power off and on",
+       [] {
+         g_board_state.power = false;
+         g_board_state.power = true;
+         RequestRefresh();
+       },
        false, true},
   };
   for (const auto& c : cases) {

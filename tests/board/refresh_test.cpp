@@ -233,7 +233,9 @@ TEST_F(RefreshTest, OpensEachTrafficFileOnceARefreshAndAfreshAtTheNext) {
 TEST_F(RefreshTest, OpensEachFileOnceWhenTheAircraftComeFromHundredsOfFiles) {
   SetMondayClock(11, 50);
   constexpr std::uint16_t kFiles = 250;
-  const auto name_of = [](std::uint16_t f) { return "package_" + std::to_string(f) + "/scenery/traffic_package"; };
+  const auto name_of = [](std::uint16_t f) {
+    return "package_" + std::to_string(f) + "/scenery/traffic_package";
+  };
   for (std::uint16_t f = 0; f < kFiles; ++f) {
     traffic::TrafficPlan plan;
     plan.aircraft = {ShuttlePlan("EDDF", "EGLL"), ShuttlePlan("EGLL", "EDDF")};
@@ -392,8 +394,8 @@ namespace {
 // The flight number asked of the schedule reader is the text's number as the C
 // library's strtol reads it, and 0 whenever the engine is off.
 TEST(RequestedFlightNumberTest, ReadsTheTextAsStrtolDoes) {
-  const char* texts[] = {"",      "123",   " 42",   "\t7",   "\n\v\f\r9", "+15",   "-3",    "  -0",
-                         "12a",   "a12",   "99999", "- 5",   "+-5",   "00042",   "4 2",   "\x85" "1"};
+  const char* texts[] = {"",    "123", " 42",   "\t7", "\n\v\f\r9", "+15",   "-3",  "  -0",
+                         "12a", "a12", "99999", "- 5", "+-5",       "00042", "4 2", "\2051"};
   for (const char* text : texts) {
     SCOPED_TRACE(std::string("\"") + text + "\"");
     EXPECT_EQ(RequestedFlightNumber(1.0, text), static_cast<std::int32_t>(std::strtol(text, nullptr, 10)));

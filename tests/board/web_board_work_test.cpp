@@ -26,7 +26,8 @@ constexpr char kAutomatic[4] = {};
 
 std::vector<std::string> Flights(const WebFlight* flights, std::uint32_t count) {
   std::vector<std::string> lines;
-  for (std::uint32_t i = 0; i < count; ++i) lines.push_back(DescribeRow(flights[i].row) + "|" + flights[i].status);
+  for (std::uint32_t i = 0; i < count; ++i)
+    lines.push_back(DescribeRow(flights[i].row) + "|" + flights[i].status);
   return lines;
 }
 

@@ -2,9 +2,8 @@
 // through its exports: the layout of every gauge as the panels interface reads it, and
 // the controls clicked by coordinates through the mouse tables, with the lamps, texts,
 // key events, offset writes and timers that answer them.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

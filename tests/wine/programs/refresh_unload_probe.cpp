@@ -9,8 +9,8 @@
 // then would be the tick of a timer whose module is gone. A crash ends the probe, and
 // the test with it.
 //   refresh_unload_probe deinit|detach ROUNDS
-#include <windows.h>
 #include <tlhelp32.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -88,10 +88,11 @@ int main(int argc, char** argv) {
       simulator.host().Drop();
     }
     const std::size_t threads_after = ThreadsOfThisProcess();
-    std::printf("round %d: unloaded %s after %lu ms, %s; threads %zu before the start, %zu after the unload\n",
-                round, deinit ? "with the deinit routine" : "alone",
-                static_cast<unsigned long>(kDelayStepMs * static_cast<DWORD>(round)),
-                done ? "the work done" : "in the middle of the work", threads_before, threads_after);
+    std::printf(
+        "round %d: unloaded %s after %lu ms, %s; threads %zu before the start, %zu after the unload\n", round,
+        deinit ? "with the deinit routine" : "alone",
+        static_cast<unsigned long>(kDelayStepMs * static_cast<DWORD>(round)),
+        done ? "the work done" : "in the middle of the work", threads_before, threads_after);
     if (threads_after > threads_before) return Fail("a thread of the module outlived it");
   }
   std::printf("%d of %d rounds unloaded the module in the middle of its work\n", in_the_middle, rounds);
