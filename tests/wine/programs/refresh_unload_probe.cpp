@@ -9,8 +9,9 @@
 // then would be the tick of a timer whose module is gone. A crash ends the probe, and
 // the test with it.
 //   refresh_unload_probe deinit|detach ROUNDS
-#include <tlhelp32.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
