@@ -173,8 +173,9 @@ std::size_t SearchDirectory(const DirectoryWork& work) {
 }
 
 // What the refresh reads from the traffic interface: for each aircraft in range its
-// flight number, engine, height, light and traffic file, and each row's callsign.
-std::size_t ReadRefreshTraffic(const std::vector<ObjectId>& listed) {
+// flight number, engine, height, light and traffic file, and each row's callsign; and,
+// without `rows`, what the list build reads: flight number, engine and traffic file.
+std::size_t ReadBoardTraffic(bool rows, const std::vector<ObjectId>& listed) {
   ITrafficInfo* traffic = g_host.traffic;
   const TrafficInfoOperations& calls = *traffic->operations;
   ObjectId ids[MAX_ROWS];
@@ -187,8 +188,10 @@ std::size_t ReadRefreshTraffic(const std::vector<ObjectId>& listed) {
   for (std::uint32_t i = 0; i < count; ++i) {
     answered += calls.GetString(traffic, ids[i], VariableAtcFlightNumber, text, kAtcFlightNumberSize, 0);
     answered += calls.GetNumber(traffic, ids[i], VariableEngCombustion, UnitsBool, &value, 1);
-    answered += calls.GetNumber(traffic, ids[i], VariablePlaneAltAboveGround, UnitsMeters, &value, 1);
-    answered += calls.GetNumber(traffic, ids[i], VariableLightNav, UnitsBool, &value, 1);
+    if (rows) {
+      answered += calls.GetNumber(traffic, ids[i], VariablePlaneAltAboveGround, UnitsMeters, &value, 1);
+      answered += calls.GetNumber(traffic, ids[i], VariableLightNav, UnitsBool, &value, 1);
+    }
     answered += calls.GetTrafficFile(traffic, ids[i], file, kTrafficFileNameSize, &index);
   }
   for (const ObjectId id : listed)
@@ -204,7 +207,7 @@ void RefreshFloor(benchmark::State& state, const char* name, const ModeCase* c) 
   std::vector<ObjectId> listed;
   const DirectoryWork searches = RowsDirectoryWork(world, c->mode, &listed);
   MeasureLoop(state, name, [&] {
-    benchmark::DoNotOptimize(ReadRefreshTraffic(listed));
+    benchmark::DoNotOptimize(ReadBoardTraffic(true, listed));
     benchmark::DoNotOptimize(ReplayFileWork(work));
     benchmark::DoNotOptimize(SearchDirectory(searches));
   });
@@ -222,32 +225,13 @@ void AirportListModule(benchmark::State& state, const char* name) {
   state.counters["airports"] = g_board.airport_count;
 }
 
-// What the list build reads from the traffic interface for each aircraft in range.
-std::size_t ReadListTraffic() {
-  ITrafficInfo* traffic = g_host.traffic;
-  const TrafficInfoOperations& calls = *traffic->operations;
-  ObjectId ids[MAX_ROWS];
-  const std::uint32_t count = calls.GetObjectsInRadius(traffic, g_board_state.range_m, MAX_ROWS, ids);
-  std::size_t answered = 0;
-  char text[kAtcFlightNumberSize + 1];
-  char file[kTrafficFileNameSize + 1];
-  double engine = 0.0;
-  std::int32_t index = 0;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    answered += calls.GetString(traffic, ids[i], VariableAtcFlightNumber, text, kAtcFlightNumberSize, 0);
-    answered += calls.GetNumber(traffic, ids[i], VariableEngCombustion, UnitsBool, &engine, 1);
-    answered += calls.GetTrafficFile(traffic, ids[i], file, kTrafficFileNameSize, &index);
-  }
-  return answered;
-}
-
 void AirportListFloor(benchmark::State& state, const char* name) {
   World& world = TheWorld();
   const FileWork work = RefreshFileWork(world);
   CheckSameFileWork("airport list", world.RecordFileWork([] { BuildAirportList(); }), work);
   const DirectoryWork searches = ListDirectoryWork(world);
   MeasureLoop(state, name, [&] {
-    benchmark::DoNotOptimize(ReadListTraffic());
+    benchmark::DoNotOptimize(ReadBoardTraffic(false, {}));
     benchmark::DoNotOptimize(ReplayFileWork(work));
     benchmark::DoNotOptimize(SearchDirectory(searches));
   });
