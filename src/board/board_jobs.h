@@ -67,7 +67,7 @@ void CollectJob(Job* job, Wanted wanted, Publish publish, Submit submit) {
 }
 
 // The browser display's job (board/web_board_work.cpp): run on the worker, collected
-// with the board's work, forgotten with the worker.
+// with the board's work, forgotten with the worker, with the board it published.
 bool RunWebBoardJob();
 void CollectWebBoardWork();
 void DropWebBoardWork();

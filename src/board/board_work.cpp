@@ -215,13 +215,16 @@ void RequestAirportList() {
 }
 
 void CollectBoardWork() {
-  if (!g_work.worker) return;
-  CollectJob(&g_work.rows, RowsStillWanted, PublishRows, [] {
-    if (g_board_state.power) SubmitRows();
-  });
-  CollectJob(&g_work.list, ListStillWanted, PublishList, [] {
-    if (g_board_state.power && g_board_state.view == ViewAirportSelect) SubmitList();
-  });
+  if (g_work.worker) {
+    CollectJob(&g_work.rows, RowsStillWanted, PublishRows, [] {
+      if (g_board_state.power) SubmitRows();
+    });
+    CollectJob(&g_work.list, ListStillWanted, PublishList, [] {
+      if (g_board_state.power && g_board_state.view == ViewAirportSelect) SubmitList();
+    });
+  }
+  // A display board's statuses are worked out a slice at a visit, whether or not a
+  // worker built it.
   CollectWebBoardWork();
 }
 

@@ -294,10 +294,12 @@ void CollectWebBoardWork() {
   }
 }
 
+// With the worker the board held goes too: a display started again builds afresh.
 void DropWebBoardWork() {
   DropJob(&g_web.job.control);
   g_web.waiting = false;
   g_web.finishing = false;
+  g_web.published = false;
 }
 
 bool WebBoardWorkIdle() { return JobIdleNow(g_web.job.control) && !g_web.finishing && !g_web.waiting; }

@@ -239,6 +239,24 @@ TEST_F(WebBoardWorkTest, TheStatusesComeASliceAtAVisitAndTheBoardOnlyWhole) {
   for (std::uint32_t i = 0; i < board->departure_count; ++i) EXPECT_NE(board->departures[i].status[0], '\0');
 }
 
+// Without a worker a board is built at once on the simulator's thread, and its
+// statuses still come a slice at a visit.
+TEST_F(WebBoardWorkTest, WithoutAWorkerABoardIsBuiltAtOnceAndFinishedAtTheVisitsAfter) {
+  AddWorldAircraft(500);
+  StopBoardWork();
+  const char eddf[4] = {'E', 'D', 'D', 'F'};
+  RequestWebBoard(eddf, 0);
+  int visits = 1;
+  while (CurrentWebBoard(eddf) == nullptr && visits < 20) {
+    CollectBoardWork();
+    ++visits;
+  }
+  const WebBoard* board = CurrentWebBoard(eddf);
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(visits, static_cast<int>((board->departure_count + board->arrival_count + 99) / 100));
+  EXPECT_EQ(Flights(board->departures, board->departure_count), PanelBoard(eddf, ModeDepartures));
+}
+
 TEST_F(WebBoardWorkTest, ThePanelsBoardAndSettingsAreNeverTouched) {
   AddWorldAircraft(24);
   RequestRefresh();
