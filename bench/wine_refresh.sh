@@ -60,9 +60,10 @@ cp "$windows/bench/gantrel-refresh-ticks.exe" "$world/"
 cp "$windows_module" "$world/Gauges/Gantrel.gau"
 
 # NAME, the program's option and the clicks after the power button: the departures
-# board (the board as it comes on), the parked board, which reads each dark aircraft's
-# schedule twice, and the airport list.
-cases=("departures - " "parked - BoardButtons 85 25" "list --list ")
+# board (the board as it comes on), the arrivals and en-route boards, the parked board,
+# which reads each dark aircraft's schedule twice, and the airport list.
+cases=("departures - " "arrivals - BoardButtons 5 5" "enroute - BoardButtons 85 5" "parked - BoardButtons 85 25"
+  "list --list ")
 # How the module reads the traffic: from the snapshot of the stand-in's answers (the
 # module's own work), or from the stand-in itself, as gantrel-sim runs it.
 traffics=("snapshot" "stand-in")
