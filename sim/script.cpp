@@ -438,11 +438,16 @@ bool RunShow(Context& c) {
     const std::size_t count = host_platform::TimerTimings(timings, host_platform::kMaxTimerTimings);
     for (std::size_t i = 0; i < count && i < host_platform::kMaxTimerTimings; ++i) {
       const host_platform::TimerTiming& timing = timings[i];
-      std::snprintf(line, sizeof line, "timer %u ms: %llu ticks, longest %.3f ms, mean %.3f ms\n",
+      std::snprintf(line, sizeof line, "timer %u ms: %llu ticks, longest %.3f ms, mean %.3f ms",
                     static_cast<unsigned>(timing.period_ms), static_cast<unsigned long long>(timing.ticks),
                     timing.longest_ms,
                     timing.ticks ? timing.total_ms / static_cast<double>(timing.ticks) : 0.0);
       c.out << line;
+      if (timing.longest_processor_ms >= 0.0) {
+        std::snprintf(line, sizeof line, ", longest on the processor %.3f ms", timing.longest_processor_ms);
+        c.out << line;
+      }
+      c.out << '\n';
     }
   } else {
     return c.Fail("show user, clock, traffic or timing, not " + Quoted(what));

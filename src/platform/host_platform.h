@@ -77,12 +77,15 @@ bool WaitForModuleWork(std::uint32_t timeout_ms);
 
 // How long the module's timer procedures held the thread, by the timer's period: each
 // timer's ticks, and the longest and the total time of one, in milliseconds of real
-// time. Kept from the last clear, also for timers since stopped.
+// time, and the longest time the thread spent on the processor in one (negative where
+// the system cannot tell it finely, as on Windows). Kept from the last clear, also for
+// timers since stopped.
 struct TimerTiming {
   std::uint32_t period_ms;
   std::uint64_t ticks;
   double longest_ms;
   double total_ms;
+  double longest_processor_ms;
 };
 constexpr std::size_t kMaxTimerTimings = 16;
 // Copies the timings, in the order their periods first ticked; returns how many there are.

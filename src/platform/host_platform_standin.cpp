@@ -102,7 +102,8 @@ std::size_t TimerTimings(TimerTiming* out, std::size_t capacity) {
   standin::TimerTimingRecord records[kMaxTimerTimings];
   const std::size_t count = standin::TimerTimings(records, kMaxTimerTimings);
   for (std::size_t i = 0; i < count && i < capacity && i < kMaxTimerTimings; ++i) {
-    out[i] = TimerTiming{records[i].period_ms, records[i].ticks, records[i].longest_ms, records[i].total_ms};
+    out[i] = TimerTiming{records[i].period_ms, records[i].ticks, records[i].longest_ms, records[i].total_ms,
+                         records[i].longest_processor_ms};
   }
   return count;
 }

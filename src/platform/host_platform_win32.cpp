@@ -394,7 +394,8 @@ bool TimedTick(const ModuleTimer& timer) {
   }
   if (!timing && g_host_system.timing_count < kMaxTimerTimings) {
     timing = &g_host_system.timings[g_host_system.timing_count++];
-    *timing = TimerTiming{timer.period_ms, 0, 0.0, 0.0};
+    // Windows counts a thread's time on the processor in steps of some 16 ms.
+    *timing = TimerTiming{timer.period_ms, 0, 0.0, 0.0, -1.0};
   }
   if (timing && dispatched) {
     ++timing->ticks;

@@ -84,6 +84,9 @@ struct PlatformCalls {
   bool (*write_file)(const char* windows_path, const void* data, std::size_t size);
   // Milliseconds on a clock that only runs forward, from an arbitrary start.
   std::uint64_t (*clock_ms)();
+  // Microseconds of real time on a fine clock that only runs forward, for holding a piece
+  // of work to a length.
+  std::uint64_t (*work_clock_us)();
 
   // Makes the sockets usable (WSAStartup); false with the reason when they are not.
   // Each successful start is ended by one stop.
@@ -148,6 +151,7 @@ inline bool PlatformWriteFile(const char* windows_path, const void* data, std::s
   return g_platform_calls.write_file(windows_path, data, size);
 }
 inline std::uint64_t PlatformClockMs() { return g_platform_calls.clock_ms(); }
+inline std::uint64_t PlatformWorkClockUs() { return g_platform_calls.work_clock_us(); }
 inline bool PlatformStartSockets(char* reason, std::size_t reason_size) {
   return g_platform_calls.start_sockets(reason, reason_size);
 }

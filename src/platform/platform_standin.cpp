@@ -1,6 +1,8 @@
 // The module's system calls on Linux: each one is answered by the stand-in system
 // library, which the stand-in simulator drives, except the sockets, which are the real
 // ones of sockets_posix.cpp once the stand-in system has the network.
+#include <time.h>
+
 #include <cstdio>
 
 #include "platform/platform.h"
@@ -14,6 +16,13 @@ std::uintptr_t StandInSetTimer(std::uint32_t period_ms, TimerProcedure procedure
   return standin::SetTimer(period_ms, procedure);
 }
 void StandInKillTimer(std::uintptr_t timer_id) { standin::KillTimer(timer_id); }
+
+// Work is timed by the real clock, whatever the stand-in system's timers run by.
+std::uint64_t StandInWorkClockUs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1000000 + static_cast<std::uint64_t>(now.tv_nsec) / 1000;
+}
 
 // A test or a tool that loads the module has no server listening on the computer's
 // ports unless it asks for one: the stand-in system's network is off until its host
@@ -43,6 +52,7 @@ constexpr PlatformCalls kDefaultCalls = {
     standin::FileSize,
     standin::WriteFile,
     standin::ClockMs,
+    StandInWorkClockUs,
     platform_sockets::Start,
     platform_sockets::Stop,
     StandInListen,

@@ -190,6 +190,18 @@ std::uint64_t Win32ClockMs() {
   return (rounds << 32) | tick;
 }
 
+// The performance counter, which every Windows from XP on has, in microseconds.
+std::uint64_t Win32WorkClockUs() {
+  LARGE_INTEGER frequency;
+  LARGE_INTEGER now;
+  if (!QueryPerformanceFrequency(&frequency) || frequency.QuadPart <= 0 || !QueryPerformanceCounter(&now)) {
+    return static_cast<std::uint64_t>(GetTickCount()) * 1000;
+  }
+  const auto ticks = static_cast<std::uint64_t>(now.QuadPart);
+  const auto per_second = static_cast<std::uint64_t>(frequency.QuadPart);
+  return ticks / per_second * 1000000 + ticks % per_second * 1000000 / per_second;
+}
+
 // Constant-initialised, so the calls are in place before any code of the module runs.
 constexpr PlatformCalls kDefaultCalls = {
     Win32SetTimer,
@@ -208,6 +220,7 @@ constexpr PlatformCalls kDefaultCalls = {
     Win32FileSize,
     Win32WriteFile,
     Win32ClockMs,
+    Win32WorkClockUs,
     platform_sockets::Start,
     platform_sockets::Stop,
     platform_sockets::Listen,

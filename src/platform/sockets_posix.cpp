@@ -17,7 +17,9 @@
 namespace gantrel::platform_sockets {
 namespace {
 
-constexpr int kListenBacklog = 16;
+// Room for clients that come at once while the server is between polls: a connection
+// the queue has no room for is dropped by the system and tried again a second later.
+constexpr int kListenBacklog = 64;
 constexpr std::size_t kMaxPolled = 64;
 
 int DescriptorOf(SocketHandle socket) { return static_cast<int>(socket); }

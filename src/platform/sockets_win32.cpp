@@ -10,7 +10,9 @@
 namespace gantrel::platform_sockets {
 namespace {
 
-constexpr int kListenBacklog = 16;
+// Room for clients that come at once while the server is between polls: a connection
+// the queue has no room for is refused.
+constexpr int kListenBacklog = 64;
 constexpr WORD kWinsockVersion = MAKEWORD(2, 2);
 
 void Reason(char* reason, std::size_t reason_size, const char* what, int error) {

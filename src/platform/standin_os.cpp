@@ -169,29 +169,32 @@ bool ResolveWithoutCase(char* path) {
   return true;
 }
 
-double NowMs() {
+double NowMs(clockid_t clock = CLOCK_MONOTONIC) {
   timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
+  clock_gettime(clock, &now);
   return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 // Calls a timer's procedure, timing it under its period.
 void Tick(const TimerRecord& timer) {
   const double start = NowMs();
+  const double start_processor = NowMs(CLOCK_THREAD_CPUTIME_ID);
   timer.procedure(nullptr, kTimerMessage, timer.id, static_cast<std::uint32_t>(g_system.clock_ms));
   const double taken = NowMs() - start;
+  const double taken_processor = NowMs(CLOCK_THREAD_CPUTIME_ID) - start_processor;
   TimerTimingRecord* timing = nullptr;
   for (std::size_t i = 0; i < g_system.timing_count; ++i) {
     if (g_system.timings[i].period_ms == timer.period_ms) timing = &g_system.timings[i];
   }
   if (!timing && g_system.timing_count < kMaxTimers) {
     timing = &g_system.timings[g_system.timing_count++];
-    *timing = TimerTimingRecord{timer.period_ms, 0, 0.0, 0.0};
+    *timing = TimerTimingRecord{timer.period_ms, 0, 0.0, 0.0, 0.0};
   }
   if (!timing) return;
   ++timing->ticks;
   timing->total_ms += taken;
   if (taken > timing->longest_ms) timing->longest_ms = taken;
+  if (taken_processor > timing->longest_processor_ms) timing->longest_processor_ms = taken_processor;
 }
 
 bool TimerIsLive(std::uintptr_t timer_id) {

@@ -60,6 +60,7 @@ struct TimerTimingRecord {
   std::uint64_t ticks;
   double longest_ms;
   double total_ms;
+  double longest_processor_ms;  // of the calling thread's time on the processor
 };
 GANTREL_STANDIN_API std::size_t TimerTimings(TimerTimingRecord* out, std::size_t capacity);
 GANTREL_STANDIN_API void ClearTimerTimings();

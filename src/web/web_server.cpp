@@ -31,14 +31,22 @@ constexpr char kTimeoutAnswer[] =
     "\r\n"
     "Request Timeout\n";
 
-// What a poll may still do.
+// What a poll may still do: socket calls, bytes to send, and until when it may begin a
+// call. On loopback a send hands the bytes to the client on the spot and a close ends the
+// connection on the spot, each some tens of microseconds: the count keeps a poll short
+// on a fast system, the time on a slow one.
 struct PollBudget {
   std::size_t socket_calls;
   std::size_t send_bytes;
+  std::uint64_t until_us;
 };
 
 bool Spend(PollBudget* budget) {
   if (budget->socket_calls == 0) return false;
+  if (PlatformWorkClockUs() >= budget->until_us) {
+    budget->socket_calls = 0;
+    return false;
+  }
   --budget->socket_calls;
   return true;
 }
@@ -171,7 +179,7 @@ void SayAndClose(SocketHandle socket, const char* answer, std::size_t length) {
 }
 
 void Accept(std::uint64_t now_ms, PollBudget* budget) {
-  for (std::size_t i = 0; i < kWebAcceptsPerPoll; ++i) {
+  for (std::size_t i = 0; i < kWebAcceptsPerPoll && Spend(budget); ++i) {
     const SocketHandle socket = PlatformAcceptSocket(g_web_server.listener);
     if (socket == kNoSocket) return;
     ++g_web_server.counts.accepted;
@@ -215,26 +223,31 @@ void PacePolls(std::uint64_t now_ms, bool connections_open) {
   server.poll_period_ms = period;
 }
 
-// Drops the connections that have taken too long, whatever their sockets say.
-void EnforceDeadlines(std::uint64_t now_ms) {
+// Drops the connections that have taken too long, whatever their sockets say; those the
+// budget leaves are dropped by the next poll.
+void EnforceDeadlines(std::uint64_t now_ms, PollBudget* budget) {
   for (WebConnection& connection : g_web_server.connections) {
     const std::uint64_t age = now_ms - connection.opened_ms;
     const std::uint64_t quiet = now_ms - connection.progress_ms;
+    const bool expired = (connection.state == ConnectionReading && age >= kWebRequestDeadlineMs) ||
+                         (connection.state == ConnectionSending &&
+                          (quiet >= kWebStallDeadlineMs || age >= kWebAnswerDeadlineMs)) ||
+                         (connection.state == ConnectionLingering && quiet >= kWebLingerMs);
+    if (!expired) continue;
+    if (!Spend(budget)) return;
     switch (connection.state) {
       case ConnectionReading:
-        if (age >= kWebRequestDeadlineMs) {
-          ++g_web_server.counts.dropped;
-          SayAndClose(connection.socket, kTimeoutAnswer, sizeof kTimeoutAnswer - 1);
-          connection.socket = kNoSocket;
-          connection.state = ConnectionFree;
-        }
+        ++g_web_server.counts.dropped;
+        SayAndClose(connection.socket, kTimeoutAnswer, sizeof kTimeoutAnswer - 1);
+        connection.socket = kNoSocket;
+        connection.state = ConnectionFree;
         break;
       case ConnectionSending:
-        if (quiet >= kWebStallDeadlineMs || age >= kWebAnswerDeadlineMs) Drop(&connection);
+        Drop(&connection);
         break;
       case ConnectionLingering:
         // It has its answer; closing from this side now is no fault of the client's.
-        if (quiet >= kWebLingerMs) CloseConnection(&connection);
+        CloseConnection(&connection);
         break;
       case ConnectionWaiting:
       case ConnectionFree:
@@ -307,7 +320,8 @@ void PollWebServer(std::uint64_t now_ms) {
   WebServer& server = g_web_server;
   if (!server.open) return;
   ++server.counts.polls;
-  EnforceDeadlines(now_ms);
+  PollBudget budget{kWebSocketCallsPerPoll, kWebSendPerPoll, PlatformWorkClockUs() + kWebPollWorkUs};
+  EnforceDeadlines(now_ms, &budget);
 
   SocketPoll entries[kWebConnectionCapacity + 1];
   std::size_t owners[kWebConnectionCapacity + 1];
@@ -331,10 +345,12 @@ void PollWebServer(std::uint64_t now_ms) {
   // connection waits on others when the budget runs out.
   std::uint8_t ready[kWebConnectionCapacity] = {};
   for (std::size_t e = kListenerEntry + 1; e < count; ++e) ready[owners[e]] = entries[e].ready;
-  PollBudget budget{kWebSocketCallsPerPoll, kWebSendPerPoll};
   std::size_t i = server.next_connection;
   std::size_t visited = 0;
-  for (; visited < kWebConnectionCapacity && budget.socket_calls > 0;
+  // The clients in the round leave room for a new one to be taken, and its request
+  // read and answered: under a steady load new connections would otherwise wait in the
+  // system's queue until the load lets up.
+  for (; visited < kWebConnectionCapacity && budget.socket_calls > kWebAcceptReserve;
        ++visited, i = (i + 1) % kWebConnectionCapacity) {
     WebConnection* connection = &server.connections[i];
     switch (connection->state) {
@@ -357,7 +373,6 @@ void PollWebServer(std::uint64_t now_ms) {
   }
   server.next_connection = i;
 
-  // New clients last: those already in are served first.
   if (entries[kListenerEntry].ready & kSocketReadable) Accept(now_ms, &budget);
 
   bool connections_open = false;

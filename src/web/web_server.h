@@ -29,9 +29,12 @@ constexpr std::size_t kWebJsonRooms = 2;
 constexpr std::uint32_t kWebPollPeriodMs = 20;
 constexpr std::uint32_t kWebIdlePollPeriodMs = 1000;
 constexpr std::uint64_t kWebBusyForMs = 15000;  // after the last client came or went
-// What one poll may do at most.
+// What one poll may do at most: accepts, socket calls of any kind (accepts, receives,
+// sends, closes), bytes sent, and how long after its start it may begin a socket call.
 constexpr std::size_t kWebAcceptsPerPoll = 4;
-constexpr std::size_t kWebSocketCallsPerPoll = 48;  // receives and sends, over all connections
+constexpr std::size_t kWebSocketCallsPerPoll = 16;
+constexpr std::size_t kWebAcceptReserve = 4;  // of the calls, kept for taking a new client
+constexpr std::uint64_t kWebPollWorkUs = 300;
 constexpr std::size_t kWebSendPerConnection = std::size_t{64} * 1024;
 constexpr std::size_t kWebSendPerPoll = std::size_t{512} * 1024;
 

@@ -104,6 +104,12 @@ int Poll(SocketPoll* entries, std::size_t count) {
   return flagged;
 }
 
+std::uint64_t WorkClock() {
+  const std::uint64_t now = g_fake_network.work_clock_us;
+  g_fake_network.work_clock_us += g_fake_network.work_clock_step_us;
+  return now;
+}
+
 }  // namespace
 
 void InstallFakeSockets() {
@@ -118,6 +124,7 @@ void InstallFakeSockets() {
   g_platform_calls.send_socket = Send;
   g_platform_calls.close_socket = Close;
   g_platform_calls.poll_sockets = Poll;
+  g_platform_calls.work_clock_us = WorkClock;
 }
 
 void RestoreSockets() {
@@ -129,6 +136,7 @@ void RestoreSockets() {
   g_platform_calls.send_socket = kPlatformDefaultCalls.send_socket;
   g_platform_calls.close_socket = kPlatformDefaultCalls.close_socket;
   g_platform_calls.poll_sockets = kPlatformDefaultCalls.poll_sockets;
+  g_platform_calls.work_clock_us = kPlatformDefaultCalls.work_clock_us;
 }
 
 std::size_t ConnectFakeClient() {

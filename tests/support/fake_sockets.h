@@ -48,12 +48,16 @@ struct FakeNetwork {
   bool listening = false;
   std::uint16_t port = 0;
   FakeCallCounts counts;
+  // The work clock the server reads, moved on by this much at each reading: standing
+  // still by default, so that only the server's counts bound its polls.
+  std::uint64_t work_clock_us = 0;
+  std::uint64_t work_clock_step_us = 0;
 };
 
 extern FakeNetwork g_fake_network;
 
-// Puts the fake calls in place (and clears the network); RestoreSockets puts the
-// platform's back.
+// Puts the fake calls in place, and a work clock of the test's own (and clears the
+// network); RestoreSockets puts the platform's back.
 void InstallFakeSockets();
 void RestoreSockets();
 

@@ -371,7 +371,8 @@ TEST_F(WebServerTest, EveryPollIsBounded) {
     Poll();
     ++polls;
     const testing::FakeCallCounts& after = g_fake_network.counts;
-    const std::size_t calls = (after.receives - before.receives) + (after.sends - before.sends);
+    const std::size_t calls =
+        (after.accepts - before.accepts) + (after.receives - before.receives) + (after.sends - before.sends);
     most_calls = std::max(most_calls, calls);
     most_bytes = std::max(most_bytes, after.sent_bytes - before.sent_bytes);
     EXPECT_LE(after.accepts - before.accepts, kWebAcceptsPerPoll + 1);
@@ -380,8 +381,7 @@ TEST_F(WebServerTest, EveryPollIsBounded) {
     for (std::size_t client : clients) all_answered = all_answered && Answered(Client(client).from_server);
   }
   EXPECT_TRUE(all_answered);
-  // Receives of new connections come on top of the budget only within the accepts.
-  EXPECT_LE(most_calls, kWebSocketCallsPerPoll + kWebAcceptsPerPoll);
+  EXPECT_LE(most_calls, kWebSocketCallsPerPoll);
   EXPECT_LE(most_bytes, kWebSendPerPoll);
   EXPECT_GT(polls, 3u);
   EXPECT_EQ(g_web_server.counts.json_built, 1u);
@@ -451,6 +451,32 @@ TEST_F(WebServerTest, PollsOftenOnlyWhileClientsComeAndGo) {
   const std::uint64_t polls = g_web_server.counts.polls;
   standin::FireAllTimers();
   EXPECT_EQ(g_web_server.counts.polls, polls + 1);
+}
+
+// On a system whose calls take long, a poll begins no socket call once its time is up,
+// and what it leaves the next polls do.
+TEST_F(WebServerTest, APollStopsWhenItsTimeIsUp) {
+  constexpr std::uint64_t kCallUs = 100;
+  g_fake_network.work_clock_step_us = kCallUs;
+  std::vector<std::size_t> clients;
+  for (std::size_t i = 0; i < 8; ++i) {
+    clients.push_back(ConnectFakeClient());
+    Client(clients.back()).to_server = "GET /display.css HTTP/1.1\r\nHost: localhost\r\n\r\n";
+  }
+  std::size_t most_calls = 0;
+  bool all_answered = false;
+  for (int polls = 0; polls < 200 && !all_answered; ++polls) {
+    const testing::FakeCallCounts before = g_fake_network.counts;
+    Poll();
+    const testing::FakeCallCounts& after = g_fake_network.counts;
+    most_calls = std::max(most_calls, (after.accepts - before.accepts) + (after.receives - before.receives) +
+                                          (after.sends - before.sends));
+    all_answered = true;
+    for (std::size_t client : clients) all_answered = all_answered && Answered(Client(client).from_server);
+  }
+  EXPECT_TRUE(all_answered);
+  EXPECT_LE(most_calls, kWebPollWorkUs / kCallUs);
+  EXPECT_GE(most_calls, 1u);
 }
 
 TEST_F(WebServerTest, APollThatCannotAskTheSystemWaitsForTheNext) {
