@@ -1,0 +1,213 @@
+#!/usr/bin/env python3
+"""The browser display in Debian's headless Chromium, served by the module in the
+stand-in simulator, paused so that nothing moves while the page and the panel are
+compared.
+
+    browser_test.py --sim SIM --module MODULE --scenario FOLDER --traffic-tool TOOL
+                    --work FOLDER [--boards departures,arrivals] [--pictures DOCS]
+
+In each scene (the built-in scenario, and the busy hour of tests/web/busy) the panel is
+set as the display shows Frankfurt: Frankfurt picked in its airport list, 128 nm, and
+its texts printed page by page in the departures and the arrivals mode. The page must
+show exactly the flights of those lines, in their order, with their times, flights,
+airports and statuses (--boards names the boards compared), under the panel's airport
+and clock. In the busy hour, more flights than the window holds, its pages must turn by
+themselves and show every flight once. Stopped (the simulator's process stopped, as a
+hung simulator is) the page must say so and stop saying it once answers come again, and
+say so again when the server is gone. --pictures writes a television-sized and a
+phone-sized picture of the built-in scenario's page into that folder.
+"""
+
+import argparse
+import os
+import signal
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import scene  # noqa: E402
+from chromium import Chromium  # noqa: E402
+
+PAGE_TURN_SECONDS = 8
+
+failures = []
+
+
+def fail(message):
+    print(f"browser_test: {message}", file=sys.stderr)
+    failures.append(message)
+
+
+# Each board's rows as the page has them, shown or not.
+READ_ROWS = """
+Array.from(document.querySelectorAll('#%s tbody tr')).map(function (row) {
+  var time = row.querySelector('.time');
+  var day = time.querySelector('.day');
+  return {place: row.querySelector('.place').textContent, flight: row.querySelector('.flight').textContent,
+          time: time.firstChild.nodeValue + (day ? ' ' + day.textContent : ''),
+          status: row.querySelector('.status').textContent, shown: !row.hidden};
+})
+"""
+
+
+def page_rows(page, board):
+    return page.evaluate(READ_ROWS % board)
+
+
+def shown_as_panel(rows):
+    """The page's rows as the panel's lines show them: the airport cut to the line's 26
+    characters."""
+    return [{"place": row["place"][:26].rstrip(), "flight": row["flight"], "time": row["time"],
+             "status": row["status"]} for row in rows]
+
+
+def wait_for_notice(page, words, timeout):
+    try:
+        page.wait_for(f"!document.getElementById('notice').hidden && "
+                      f"document.getElementById('notice').textContent.indexOf({words!r}) >= 0", timeout=timeout)
+        return page.evaluate("document.getElementById('notice').textContent")
+    except Exception:
+        return None
+
+
+def check_paging(browser, url, board, rows):
+    """In a window too small for every flight the board's pages turn by themselves and,
+    in one round of them, show every flight once, in order."""
+    page = browser.new_page(1024, 480)
+    page.navigate(url)
+    page.wait_for(f"document.querySelectorAll('#{board} tbody tr').length > 0")
+    pages = int(page.evaluate(f"document.getElementById('{board}').dataset.pages"))
+    if pages < 2:
+        fail(f"{len(rows)} {board} fit one page: the window shows too much for paging to be tried")
+        return
+    seen = {}
+    deadline = time.monotonic() + (pages + 1) * PAGE_TURN_SECONDS + 5
+    while len(seen) < pages and time.monotonic() < deadline:
+        number = int(page.evaluate(f"document.getElementById('{board}').dataset.page"))
+        if number not in seen:
+            seen[number] = [row for row in page_rows(page, board) if row["shown"]]
+        time.sleep(0.5)
+    if len(seen) < pages:
+        fail(f"the {board} showed pages {sorted(seen)} of {pages}")
+        return
+    order = [row["flight"] for number in sorted(seen) for row in seen[number]]
+    if order != [row["flight"] for row in rows]:
+        fail(f"the {board}' pages together are not every flight once, in order: {order}")
+    else:
+        sizes = [len(seen[number]) for number in sorted(seen)]
+        print(f"browser_test: {len(rows)} {board} on {pages} pages of {sizes} lines, turning by themselves")
+
+
+def serve_and_look(arguments, name, prepare, look, serve_seconds):
+    """Runs the scene's board script serving, calls look(browser, url, sim) while it
+    serves, waits for it to end and compares the page's rows look returned with the
+    panel's."""
+    work = os.path.join(os.path.abspath(arguments.work), name)
+    os.makedirs(work, exist_ok=True)
+    folder = os.path.join(work, "simulator")
+    scenario_command = prepare(folder)
+    command = [arguments.sim, "--module", arguments.module]
+    setup = [scenario_command, f"folder {folder}", "start", scene.POWER] + [scene.RANGE_UP] * 5
+    list_page, list_line = scene.find_airport(command, work, setup, "EDDF")
+    script = scene.write_script(os.path.join(work, "display.script"),
+                                scene.board_script(setup, list_page, list_line, f"serve {serve_seconds} paused"))
+    sim, url = scene.start_serving(command, script, folder)
+    print(f"browser_test: {name}: the display is at {url}")
+    try:
+        with Chromium() as browser:
+            seen, heading = look(browser, url, sim)
+    finally:
+        if sim.poll() is None:
+            sim.wait(timeout=serve_seconds + 30)
+        output, errors = sim.communicate()
+    if sim.returncode != 0:
+        fail(f"{name}: the simulator ended with status {sim.returncode}: {errors.decode(errors='replace')}")
+    boards, first = scene.panel_boards(output)
+    title = first["title"].strip()
+    if heading[1] != title[:3] or not title[4:].startswith(heading[0][:38]):
+        fail(f"{name}: the page's heading {heading[:2]} is not the panel's airport {title!r}")
+    if heading[2] != first["clock"]:
+        fail(f"{name}: the page's clock {heading[2]!r} is not the panel's {first['clock']!r}")
+    for board in arguments.boards.split(","):
+        if not boards[board]:
+            fail(f"{name}: the panel shows no {board}: the comparison would prove nothing")
+        elif shown_as_panel(seen[board]) != boards[board]:
+            fail(f"{name}: the page's {board} are not the panel's:\n  panel: {boards[board]}\n"
+                 f"  page:  {shown_as_panel(seen[board])}")
+        else:
+            print(f"browser_test: {name}: the page shows the panel's {len(boards[board])} {board}, in its order")
+
+
+def read_page(page):
+    page.wait_for("document.getElementById('clock').textContent.length > 0")
+    seen = {board: page_rows(page, board) for board in ("departures", "arrivals")}
+    heading = page.evaluate("[document.getElementById('airport-name').textContent, "
+                            "document.getElementById('airport-code').textContent, "
+                            "document.getElementById('clock').textContent]")
+    return seen, heading
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--sim", required=True)
+    parser.add_argument("--module", required=True)
+    parser.add_argument("--scenario", required=True)
+    parser.add_argument("--traffic-tool", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--boards", default="departures,arrivals")
+    parser.add_argument("--pictures")
+    arguments = parser.parse_args()
+
+    def look_at_default(browser, url, sim):
+        tv = browser.new_page(1920, 1080)
+        tv.navigate(url)
+        result = read_page(tv)
+        if arguments.pictures:
+            tv.screenshot(os.path.join(arguments.pictures, "display-tv.png"))
+            phone = browser.new_page(390, 844, scale=2, mobile=True)
+            phone.navigate(url, settle=2)
+            phone.screenshot(os.path.join(arguments.pictures, "display-phone.png"))
+        return result
+
+    def look_at_busy(browser, url, sim):
+        tv = browser.new_page(1920, 1080)
+        tv.navigate(url)
+        result = read_page(tv)
+        check_paging(browser, url, "departures", result[0]["departures"])
+
+        # The simulator stops answering: its process stopped, as a hung one is.
+        os.kill(sim.pid, signal.SIGSTOP)
+        notice = wait_for_notice(tv, "not answering", 15)
+        os.kill(sim.pid, signal.SIGCONT)
+        if not notice:
+            fail("the page did not say so when the simulator stopped answering")
+        else:
+            print(f"browser_test: stopped, the page says: {notice}")
+            try:
+                tv.wait_for("document.getElementById('notice').hidden", timeout=15)
+            except Exception:
+                fail("the page went on saying the simulator does not answer once it answered again")
+        # The server goes with the module at the end of the script.
+        sim.wait(timeout=120)
+        notice = wait_for_notice(tv, "not answering", 15)
+        if not notice:
+            fail("the page did not say so when the server was gone")
+        else:
+            print(f"browser_test: gone, the page says: {notice}")
+        if tv.evaluate("document.querySelectorAll('#departures tbody tr').length") != len(result[0]["departures"]):
+            fail("the page dropped the flights it had when the server went")
+        return result
+
+    serve_and_look(arguments, "default", lambda folder: scene.prepare_default(arguments.scenario, folder),
+                   look_at_default, 15)
+    serve_and_look(arguments, "busy",
+                   lambda folder: scene.prepare_busy(arguments.scenario, arguments.traffic_tool, folder), look_at_busy,
+                   40)
+    if failures:
+        print(f"browser_test: {len(failures)} failures", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
