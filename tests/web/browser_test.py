@@ -4,13 +4,13 @@ stand-in simulator, paused so that nothing moves while the page and the panel ar
 compared.
 
     browser_test.py --sim SIM --module MODULE --scenario FOLDER --traffic-tool TOOL
-                    --work FOLDER [--boards departures,arrivals] [--pictures DOCS]
+                    --work FOLDER [--pictures DOCS]
 
 In each scene (the built-in scenario, and the busy hour of tests/web/busy) the panel is
 set as the display shows Frankfurt: Frankfurt picked in its airport list, 128 nm, and
 its texts printed page by page in the departures and the arrivals mode. The page must
 show exactly the flights of those lines, in their order, with their times, flights,
-airports and statuses (--boards names the boards compared), under the panel's airport
+airports and statuses (the busy hour has departures alone), under the panel's airport
 and clock. In the busy hour, more flights than the window holds, its pages must turn by
 themselves and show every flight once. Stopped (the simulator's process stopped, as a
 hung simulator is) the page must say so and stop saying it once answers come again, and
@@ -98,7 +98,7 @@ def check_paging(browser, url, board, rows):
         print(f"browser_test: {len(rows)} {board} on {pages} pages of {sizes} lines, turning by themselves")
 
 
-def serve_and_look(arguments, name, prepare, look, serve_seconds):
+def serve_and_look(arguments, name, prepare, look, serve_seconds, boards):
     """Runs the scene's board script serving, calls look(browser, url, sim) while it
     serves, waits for it to end and compares the page's rows look returned with the
     panel's."""
@@ -122,20 +122,20 @@ def serve_and_look(arguments, name, prepare, look, serve_seconds):
         output, errors = sim.communicate()
     if sim.returncode != 0:
         fail(f"{name}: the simulator ended with status {sim.returncode}: {errors.decode(errors='replace')}")
-    boards, first = scene.panel_boards(output)
+    panel, first = scene.panel_boards(output)
     title = first["title"].strip()
     if heading[1] != title[:3] or not title[4:].startswith(heading[0][:38]):
         fail(f"{name}: the page's heading {heading[:2]} is not the panel's airport {title!r}")
     if heading[2] != first["clock"]:
         fail(f"{name}: the page's clock {heading[2]!r} is not the panel's {first['clock']!r}")
-    for board in arguments.boards.split(","):
-        if not boards[board]:
+    for board in boards:
+        if not panel[board]:
             fail(f"{name}: the panel shows no {board}: the comparison would prove nothing")
-        elif shown_as_panel(seen[board]) != boards[board]:
-            fail(f"{name}: the page's {board} are not the panel's:\n  panel: {boards[board]}\n"
+        elif shown_as_panel(seen[board]) != panel[board]:
+            fail(f"{name}: the page's {board} are not the panel's:\n  panel: {panel[board]}\n"
                  f"  page:  {shown_as_panel(seen[board])}")
         else:
-            print(f"browser_test: {name}: the page shows the panel's {len(boards[board])} {board}, in its order")
+            print(f"browser_test: {name}: the page shows the panel's {len(panel[board])} {board}, in its order")
 
 
 def read_page(page):
@@ -154,7 +154,6 @@ def main():
     parser.add_argument("--scenario", required=True)
     parser.add_argument("--traffic-tool", required=True)
     parser.add_argument("--work", required=True)
-    parser.add_argument("--boards", default="departures,arrivals")
     parser.add_argument("--pictures")
     arguments = parser.parse_args()
 
@@ -199,10 +198,10 @@ def main():
         return result
 
     serve_and_look(arguments, "default", lambda folder: scene.prepare_default(arguments.scenario, folder),
-                   look_at_default, 15)
+                   look_at_default, 15, ("departures", "arrivals"))
     serve_and_look(arguments, "busy",
                    lambda folder: scene.prepare_busy(arguments.scenario, arguments.traffic_tool, folder), look_at_busy,
-                   40)
+                   40, ("departures",))
     if failures:
         print(f"browser_test: {len(failures)} failures", file=sys.stderr)
         return 1

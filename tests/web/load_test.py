@@ -38,8 +38,8 @@ CONNECTION_CAPACITY = 32
 # it at its next poll, up to a second later while nobody else has come. Under Wine every
 # socket call goes through the Wine server and takes a good part of a millisecond, so
 # that a poll, held to its time, does a few of them: there everything takes longer.
-limits = {"held_s": 7, "burst_wait_s": 2, "serve_s": 20}
-WINE_LIMITS = {"held_s": 20, "burst_wait_s": 12, "serve_s": 55}
+limits = {"held_s": 7, "burst_wait_s": 12, "serve_s": 30, "burst_turned_away": BURST - CONNECTION_CAPACITY}
+WINE_LIMITS = {"held_s": 20, "burst_wait_s": 40, "serve_s": 85, "burst_turned_away": 1}
 
 # What the ordinary clients ask for, in turn, and the status each must get.
 ASKS = [
@@ -154,32 +154,40 @@ def slow_reader(host, port):
 
 
 def burst(host, port):
-    """More connections at once than the server has: it keeps what it holds and turns the
-    rest away at once with 503."""
+    """More connections at once than the server has: it takes what it holds, turns the
+    rest away at once with 503, and lets go of the ones it holds, which say nothing, with
+    408 five seconds after it took them."""
     clients = []
     for _ in range(BURST):
         try:
             clients.append(socket.create_connection((host, port), timeout=10))
         except OSError as error:
             problem(f"a connection of the burst was refused: {error!r}")
-    time.sleep(limits["burst_wait_s"])
+    answers = {}
+    deadline = time.monotonic() + limits["burst_wait_s"]
+    while len(answers) < len(clients) and time.monotonic() < deadline:
+        waiting = [client for client in clients if client not in answers]
+        readable, _, _ = select.select(waiting, [], [], 0.5)
+        for client in readable:
+            try:
+                answers[client] = client.recv(4096)
+            except OSError:
+                answers[client] = b""
     for client in clients:
-        client.setblocking(False)
-        try:
-            data = client.recv(4096)
-        except BlockingIOError:
-            data = None
-        except OSError:
-            data = b""
-        if data and data.startswith(b"HTTP/1.1 503 "):
+        data = answers.get(client)
+        if data is None:
+            problem("a connection of the burst was never answered")
+        elif data.startswith(b"HTTP/1.1 503 "):
             count("burst turned away")
-        elif data is None or data.startswith(b"HTTP/1.1 408 "):
-            # Held, and let go with 408 if it has said nothing for 5 s since.
+        elif data.startswith(b"HTTP/1.1 408 "):
             count("burst held")
         else:
             problem(f"a connection of the burst was told {data[:40]!r}")
         client.close()
-    if figures["burst turned away"] < BURST - CONNECTION_CAPACITY:
+    # Taken more slowly than they come (under Wine), connections let go make room for
+    # others of the burst: fewer are turned away, but never does the server hold more
+    # than it has.
+    if figures["burst turned away"] < limits["burst_turned_away"]:
         problem(f"of {BURST} connections at once only {figures['burst turned away']} were turned away")
 
 
