@@ -30,16 +30,18 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import scene  # noqa: E402
 
-CLIENTS = 24
-REQUESTS_EACH = 12
 BURST = 60
 CONNECTION_CAPACITY = 32
 # A client that is too slow has 5 s from the moment the server takes it; the server takes
 # it at its next poll, up to a second later while nobody else has come. Under Wine every
 # socket call goes through the Wine server and takes a good part of a millisecond, so
 # that a poll, held to its time, does a few of them: there everything takes longer.
-limits = {"held_s": 7, "burst_wait_s": 12, "serve_s": 30, "burst_turned_away": BURST - CONNECTION_CAPACITY}
-WINE_LIMITS = {"held_s": 20, "burst_wait_s": 40, "serve_s": 85, "burst_turned_away": 1}
+limits = {"clients": 24, "requests_each": 12, "answer_wait_s": 10, "held_s": 7, "burst_wait_s": 12, "serve_s": 30,
+          "burst_turned_away": BURST - CONNECTION_CAPACITY}
+# Under Wine a lighter load, more patience, and of the burst only that every connection
+# is answered: taken slowly, the ones let go make room for the next of the burst.
+WINE_LIMITS = {"clients": 12, "requests_each": 10, "answer_wait_s": 40, "held_s": 30, "burst_wait_s": 60,
+               "serve_s": 60, "burst_turned_away": 0}
 
 # What the ordinary clients ask for, in turn, and the status each must get.
 ASKS = [
@@ -69,9 +71,9 @@ def count(name, by=1):
 
 
 def ordinary(host, port, index):
-    for n in range(REQUESTS_EACH):
+    for n in range(limits["requests_each"]):
         method, path, status = ASKS[(index + n) % len(ASKS)]
-        connection = http.client.HTTPConnection(host, port, timeout=10)
+        connection = http.client.HTTPConnection(host, port, timeout=limits["answer_wait_s"])
         try:
             connection.request(method, path)
             answer = connection.getresponse()
@@ -92,7 +94,7 @@ def ordinary(host, port, index):
 def slow_head(host, port):
     """A head a byte every half second: the server must let go of it within its 5 s."""
     started = time.monotonic()
-    with socket.create_connection((host, port), timeout=15) as client:
+    with socket.create_connection((host, port), timeout=limits["held_s"] + 5) as client:
         head = b"GET /board.json HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + b"x" * 100 + b"\r\n\r\n"
         data = b""
         try:
@@ -117,7 +119,7 @@ def slow_head(host, port):
 def silent(host, port):
     """A connection that never says anything: let go within 5 s, with 408."""
     started = time.monotonic()
-    with socket.create_connection((host, port), timeout=15) as client:
+    with socket.create_connection((host, port), timeout=limits["held_s"] + 5) as client:
         try:
             data = client.recv(4096)
         except OSError:
@@ -237,7 +239,7 @@ def main():
     # would be timed as the poll's own.
     os.nice(10)
     started = time.monotonic()
-    threads = [threading.Thread(target=ordinary, args=(host, port, i)) for i in range(CLIENTS)]
+    threads = [threading.Thread(target=ordinary, args=(host, port, i)) for i in range(limits["clients"])]
     threads += [threading.Thread(target=slow_head, args=(host, port)) for _ in range(3)]
     threads += [threading.Thread(target=silent, args=(host, port)) for _ in range(2)]
     threads += [threading.Thread(target=slow_reader, args=(host, port)) for _ in range(2)]
@@ -251,8 +253,8 @@ def main():
     if sim.returncode != 0:
         problem(f"the simulator ended with status {sim.returncode}: {errors.decode(errors='replace')}")
 
-    requests = CLIENTS * REQUESTS_EACH
-    print(f"load_test: {requests} requests from {CLIENTS} clients and 7 slow ones in {load_seconds:.1f} s: "
+    requests = limits["clients"] * limits["requests_each"]
+    print(f"load_test: {requests} requests from {limits['clients']} clients and 7 slow ones in {load_seconds:.1f} s: "
           f"{figures['answered']} answered whole; slow clients: {figures['slow let go']} let go, "
           f"{figures['slow served']} served; burst of {BURST}: {figures['burst held']} held, "
           f"{figures['burst turned away']} turned away with 503")
