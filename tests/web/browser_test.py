@@ -14,14 +14,18 @@ airports and statuses (the busy hour has departures alone), under the panel's ai
 and clock. In the busy hour, more flights than the window holds, its pages must turn by
 themselves and show every flight once. Stopped (the simulator's process stopped, as a
 hung simulator is) the page must say so and stop saying it once answers come again, and
-say so again when the server is gone. --pictures writes a television-sized and a
+say so again when the server is gone; with every connection of the server taken it must
+say the simulator is busy, and no more once it is served again. --pictures writes a television-sized and a
 phone-sized picture of the built-in scenario's page into that folder.
 """
 
 import argparse
 import os
+import select
 import signal
+import socket
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -29,6 +33,8 @@ import scene  # noqa: E402
 from chromium import Chromium  # noqa: E402
 
 PAGE_TURN_SECONDS = 8
+# More than the server's 32 connections, so that the page finds none free.
+CONNECTIONS_HELD = 40
 
 failures = []
 
@@ -68,6 +74,29 @@ def wait_for_notice(page, words, timeout):
         return page.evaluate("document.getElementById('notice').textContent")
     except Exception:
         return None
+
+
+def hold_every_connection(url, released):
+    """Holds every connection the server has until released: each silent one is let go
+    after 5 s and taken again at once."""
+    host, port = url[len("http://"):].rstrip("/").split(":")
+    held = []
+    while not released.is_set():
+        held = [client for client in held if client.fileno() >= 0 and not readable_or_closed(client)]
+        while len(held) < CONNECTIONS_HELD:
+            held.append(socket.create_connection((host, int(port)), timeout=5))
+        released.wait(0.2)
+    for client in held:
+        client.close()
+
+
+def readable_or_closed(client):
+    """Whether the server has said something to it (its 408 or 503) or closed it; closes
+    it then."""
+    ready, _, _ = select.select([client], [], [], 0)
+    if ready:
+        client.close()
+    return bool(ready)
 
 
 def check_paging(browser, url, board, rows):
@@ -174,6 +203,23 @@ def main():
         result = read_page(tv)
         check_paging(browser, url, "departures", result[0]["departures"])
 
+        # Every connection of the server taken: the page is turned away with 503, says
+        # the simulator is busy once that lasts, and no more once it is served again.
+        hold = threading.Event()
+        holder = threading.Thread(target=hold_every_connection, args=(url, hold))
+        holder.start()
+        notice = wait_for_notice(tv, "busy", 25)
+        hold.set()
+        holder.join()
+        if not notice:
+            fail("the page did not say so when the server turned it away again and again")
+        else:
+            print(f"browser_test: turned away, the page says: {notice}")
+            try:
+                tv.wait_for("document.getElementById('notice').hidden", timeout=15)
+            except Exception:
+                fail("the page went on saying the simulator is busy once it was served again")
+
         # The simulator stops answering: its process stopped, as a hung one is.
         os.kill(sim.pid, signal.SIGSTOP)
         notice = wait_for_notice(tv, "not answering", 15)
@@ -201,7 +247,7 @@ def main():
                    look_at_default, 15, ("departures", "arrivals"))
     serve_and_look(arguments, "busy",
                    lambda folder: scene.prepare_busy(arguments.scenario, arguments.traffic_tool, folder), look_at_busy,
-                   40, ("departures",))
+                   65, ("departures",))
     if failures:
         print(f"browser_test: {len(failures)} failures", file=sys.stderr)
         return 1

@@ -6,6 +6,10 @@
 
 (function () {
   const kPollMs = 5000;
+  // A server that answers but has no board yet (503) is asked again sooner, and said to
+  // be busy only when it stays so.
+  const kBusyRetryMs = 2000;
+  const kBusyAnswersBeforeNotice = 3;
   const kAnswerWaitMs = 4000;
   const kPageMs = 8000;
   // A board that has not changed for this many refresh periods is the board of a
@@ -37,6 +41,7 @@
     answeredAt: 0,
     refreshSeconds: 10,
     failing: false,
+    busyAnswers: 0,
     airportsShown: "",
   };
 
@@ -191,6 +196,11 @@
   }
 
   function judge(now) {
+    if (state.busyAnswers >= kBusyAnswersBeforeNotice) {
+      const since = state.answeredAt ? " since " + clockOf(new Date(state.answeredAt)) : "";
+      showNotice("The simulator is busy: no board" + since + ". It is asked again every few seconds.");
+      return;
+    }
     if (state.failing) {
       const since = state.answeredAt ? " since " + clockOf(new Date(state.answeredAt)) : "";
       showNotice("The simulator is not answering" + since + ": it is paused or closed." +
@@ -211,14 +221,26 @@
     const timeout = setTimeout(function () {
       controller.abort();
     }, kAnswerWaitMs);
+    let next = kPollMs;
     fetch(boardUrl, { cache: "no-store", signal: controller.signal })
       .then(function (answer) {
+        if (answer.status === 503) {
+          state.failing = false;
+          state.busyAnswers += 1;
+          next = kBusyRetryMs;
+          return null;
+        }
         if (!answer.ok) throw new Error("status " + answer.status);
         return answer.json();
       })
       .then(function (board) {
         const now = Date.now();
+        if (!board) {
+          judge(now);
+          return;
+        }
         state.failing = false;
+        state.busyAnswers = 0;
         state.answeredAt = now;
         state.refreshSeconds = board.refresh_seconds || state.refreshSeconds;
         if (board.serial !== state.serial) {
@@ -230,11 +252,12 @@
       })
       .catch(function () {
         state.failing = true;
+        state.busyAnswers = 0;
         judge(Date.now());
       })
       .finally(function () {
         clearTimeout(timeout);
-        setTimeout(poll, kPollMs);
+        setTimeout(poll, next);
       });
   }
 
