@@ -21,6 +21,10 @@ namespace {
 constexpr double kWebRangeM = kMaxRangeNm * kMetresPerNauticalMile;
 // As the panel's board: a board of the same airport is built again at most this often.
 constexpr std::uint64_t kWebBoardPeriodMs = 10000;
+// And a build of any board starts at most this often, however many browsers ask for
+// however many airports: each takes its readings on the simulator's tick, and a client
+// on the network that asks for another airport at every request gets no more.
+constexpr std::uint64_t kWebBuildSpacingMs = 1000;
 // The live statuses worked out in one visit of the simulator's thread, some four
 // traffic reads each: a board of a busy hub is whole within a few frames, and no frame
 // waits for more than a small part of a refresh.
@@ -72,6 +76,9 @@ struct WebWork {
   // The job done, its statuses being worked out before it is published.
   bool finishing = false;
   std::uint32_t statuses_done = 0;
+  // When the last build started, for the spacing of builds.
+  bool started = false;
+  std::uint64_t started_ms = 0;
   // The board published, and what it answers.
   WebBoard board;
   bool published = false;
@@ -237,7 +244,7 @@ void FinishSome() {
 
 bool Fresh(const WebRequest& request, std::uint64_t now_ms) {
   return g_web.published && SameRequest(g_web.published_request, request) &&
-         now_ms - g_web.published_ms < kWebBoardPeriodMs;
+         now_ms < g_web.published_ms + kWebBoardPeriodMs;
 }
 
 }  // namespace
@@ -245,15 +252,18 @@ bool Fresh(const WebRequest& request, std::uint64_t now_ms) {
 void RequestWebBoard(const char* icao, std::uint64_t now_ms) {
   const WebRequest request = RequestOf(icao);
   if (Fresh(request, now_ms)) return;
-  if (g_web.job.control.state.load(std::memory_order_acquire) != JobIdle) {
-    // One board at a time: the one asked for now follows the one being built.
-    if (!SameRequest(g_web.job_request, request)) {
+  const bool busy = g_web.job.control.state.load(std::memory_order_acquire) != JobIdle;
+  if (busy || (g_web.started && now_ms < g_web.started_ms + kWebBuildSpacingMs)) {
+    // One board at a time, and not too often: the one asked for now follows.
+    if (!busy || !SameRequest(g_web.job_request, request)) {
       g_web.waiting = true;
       g_web.waiting_request = request;
       g_web.waiting_ms = now_ms;
     }
     return;
   }
+  g_web.started = true;
+  g_web.started_ms = now_ms;
   FillWebJob(request, now_ms);
   if (BoardWorkerRunning()) {
     QueueJob(&g_web.job.control);
@@ -300,6 +310,7 @@ void DropWebBoardWork() {
   g_web.waiting = false;
   g_web.finishing = false;
   g_web.published = false;
+  g_web.started = false;
 }
 
 bool WebBoardWorkIdle() { return JobIdleNow(g_web.job.control) && !g_web.finishing && !g_web.waiting; }

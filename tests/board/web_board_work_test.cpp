@@ -168,11 +168,24 @@ TEST_F(WebBoardWorkTest, ABoardIsBuiltOnceARefreshPeriodAndTheNextAirportFollows
   EXPECT_EQ(CurrentWebBoard(eddf)->serial, serial + 1);
   EXPECT_EQ(RadiusQueries(), 2u);
 
-  // Another airport asked for while a board is being built comes after it.
+  // Another airport asked for while a board is being built comes after it, and no
+  // build starts within a second of the last, whatever airports are asked for.
   RequestWebBoard(egll, 50000);
   RequestWebBoard(eddf, 50000);
+  ASSERT_TRUE(standin::WaitForWorkers(kWaitMs));
+  CollectBoardWork();
+  ASSERT_NE(CurrentWebBoard(egll), nullptr);
+  EXPECT_EQ(CurrentWebBoard(eddf), nullptr);
+  traffic_.ClearCalls();
+  for (std::uint64_t ms = 50100; ms < 51000; ms += 100) {
+    RequestWebBoard(ms % 200 ? eddf : egll, ms);
+    ASSERT_TRUE(standin::WaitForWorkers(kWaitMs));
+    CollectBoardWork();
+  }
+  EXPECT_EQ(RadiusQueries(), 0u) << "a build within a second of the last";
+  RequestWebBoard(eddf, 51000);
   Finish();
-  EXPECT_EQ(CurrentWebBoard(egll), nullptr);
+  EXPECT_EQ(RadiusQueries(), 1u);
   ASSERT_NE(CurrentWebBoard(eddf), nullptr);
   EXPECT_TRUE(EqualsFolded(CurrentWebBoard(eddf)->airport.icao, "EDDF", 4));
 }
