@@ -70,11 +70,20 @@ void Drop(WebConnection* connection) {
   CloseConnection(connection);
 }
 
+// A free place for a new client. When every place is taken, the connection that has
+// lingered longest after its answer went out gives its place up: it has had all it
+// asked for, and a client waiting for its first answer should not be turned away for it.
 WebConnection* FreeConnection() {
+  WebConnection* lingering = nullptr;
   for (WebConnection& connection : g_web_server.connections) {
     if (connection.state == ConnectionFree) return &connection;
+    if (connection.state == ConnectionLingering &&
+        (!lingering || connection.progress_ms < lingering->progress_ms)) {
+      lingering = &connection;
+    }
   }
-  return nullptr;
+  if (lingering) CloseConnection(lingering);
+  return lingering;
 }
 
 // The request head so far: answered when whole, refused when it cannot be a request.

@@ -330,6 +330,26 @@ TEST_F(WebServerTest, AClientThatGoesOrBreaksIsLetGo) {
   EXPECT_EQ(g_web_server.counts.answered, 0u);
 }
 
+// Every place held by a client that has its answer and lingers: a new client takes the
+// place of the one that has lingered longest, and is answered.
+TEST_F(WebServerTest, ANewClientTakesThePlaceOfTheLongestLingering) {
+  std::vector<std::size_t> held;
+  for (std::size_t i = 0; i < kWebConnectionCapacity; ++i) {
+    held.push_back(ConnectFakeClient());
+    Client(held.back()).to_server = "GET /display.css HTTP/1.1\r\nHost: localhost\r\n\r\n";
+  }
+  Poll(kWebConnectionCapacity / kWebAcceptsPerPoll + 10);
+  for (std::size_t client : held) ASSERT_TRUE(Answered(Client(client).from_server)) << client;
+  for (const WebConnection& connection : g_web_server.connections)
+    ASSERT_EQ(connection.state, ConnectionLingering);
+  const std::size_t late = ConnectFakeClient();
+  Client(late).to_server = "GET /display.css HTTP/1.1\r\nHost: localhost\r\n\r\n";
+  Poll(4);
+  EXPECT_TRUE(Answered(Client(late).from_server));
+  EXPECT_EQ(g_web_server.counts.turned_away, 0u);
+  EXPECT_TRUE(Client(held.front()).closed) << "the first answered gave its place up";
+}
+
 TEST_F(WebServerTest, TurnsAwayClientsPastItsConnections) {
   std::vector<std::size_t> held;
   for (std::size_t i = 0; i < kWebConnectionCapacity; ++i) held.push_back(ConnectFakeClient());
