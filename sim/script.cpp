@@ -447,6 +447,10 @@ bool RunShow(Context& c) {
         std::snprintf(line, sizeof line, ", longest on the processor %.3f ms", timing.longest_processor_ms);
         c.out << line;
       }
+      if (timing.longest_call_ms >= 0.0) {
+        std::snprintf(line, sizeof line, ", longest in the module's call %.3f ms", timing.longest_call_ms);
+        c.out << line;
+      }
       c.out << '\n';
     }
   } else {

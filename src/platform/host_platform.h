@@ -86,6 +86,9 @@ struct TimerTiming {
   double longest_ms;
   double total_ms;
   double longest_processor_ms;
+  // The longest of the timer procedure's call alone, without the turn of the message
+  // loop around it; below 0 where the tick is the call (the stand-in system).
+  double longest_call_ms;
 };
 constexpr std::size_t kMaxTimerTimings = 16;
 // Copies the timings, in the order their periods first ticked; returns how many there are.

@@ -103,7 +103,7 @@ std::size_t TimerTimings(TimerTiming* out, std::size_t capacity) {
   const std::size_t count = standin::TimerTimings(records, kMaxTimerTimings);
   for (std::size_t i = 0; i < count && i < capacity && i < kMaxTimerTimings; ++i) {
     out[i] = TimerTiming{records[i].period_ms, records[i].ticks, records[i].longest_ms, records[i].total_ms,
-                         records[i].longest_processor_ms};
+                         records[i].longest_processor_ms, -1.0};
   }
   return count;
 }

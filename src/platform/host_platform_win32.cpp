@@ -395,12 +395,14 @@ bool TimedTick(const ModuleTimer& timer) {
   if (!timing && g_host_system.timing_count < kMaxTimerTimings) {
     timing = &g_host_system.timings[g_host_system.timing_count++];
     // Windows counts a thread's time on the processor in steps of some 16 ms.
-    *timing = TimerTiming{timer.period_ms, 0, 0.0, 0.0, -1.0};
+    *timing = TimerTiming{timer.period_ms, 0, 0.0, 0.0, -1.0, 0.0};
   }
   if (timing && dispatched) {
     ++timing->ticks;
     timing->total_ms += taken;
     if (taken > timing->longest_ms) timing->longest_ms = taken;
+    const double call_ms = g_host_system.last_timer_call_us / 1000.0;
+    if (call_ms > timing->longest_call_ms) timing->longest_call_ms = call_ms;
   }
   return dispatched;
 }

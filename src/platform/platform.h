@@ -1,7 +1,7 @@
 // The module's only way to the operating system: timers, message boxes, the host's
 // executable name, the offset server's window, files opened by Windows paths, the
 // worker thread that reads the traffic files off the simulator's thread, a clock, and
-// the TCP sockets of the browser display's server.
+// the TCP sockets and the thread of the browser display's server.
 // platform_win32.cpp makes the real Windows calls; platform_standin.cpp hands them to
 // the Linux stand-in system that the stand-in simulator drives. The calls go through
 // the table `g_platform_calls` so a test can put a failing or short call in place of
@@ -21,6 +21,7 @@ using TimerProcedure = void(GANTREL_STDCALL*)(WindowHandle window, std::uint32_t
                                               std::uintptr_t timer_id, std::uint32_t time_ms);
 struct PlatformFile;
 struct PlatformWorker;
+struct PlatformService;
 // What a worker thread runs each time work is posted to it.
 using WorkerProcedure = void (*)(void* context);
 
@@ -109,6 +110,22 @@ struct PlatformCalls {
   // Fills each entry's ready flags without waiting; the number of entries with any
   // flag, or -1 when the system could not tell.
   int (*poll_sockets)(SocketPoll* entries, std::size_t count);
+  // The same, waiting up to wait_ms for any entry to be ready; for a thread of the
+  // module's own, never the simulator's.
+  int (*wait_sockets)(SocketPoll* entries, std::size_t count, std::uint32_t wait_ms);
+
+  // Starts a thread of the module's own, below the simulator's priority, that runs
+  // procedure(context) over and over until it is stopped; each run returns within a
+  // short bounded time of its own (it may wait that long). Null when the system gives
+  // no thread.
+  PlatformService* (*start_service)(WorkerProcedure procedure, void* context);
+  // Lets the run in progress return, then ends the thread, waits for it to be gone and
+  // frees what it held.
+  void (*stop_service)(PlatformService* service);
+  // The same when the module file is unloaded without its deinit routine (DLL detach,
+  // where a thread cannot be waited for): waits a bounded time for the run in progress
+  // to return, then ends the thread where it stands.
+  void (*abandon_service)(PlatformService* service);
 };
 
 // The calls in use; tests may replace entries and must restore them.
@@ -173,5 +190,13 @@ inline void PlatformCloseSocket(SocketHandle socket) { g_platform_calls.close_so
 inline int PlatformPollSockets(SocketPoll* entries, std::size_t count) {
   return g_platform_calls.poll_sockets(entries, count);
 }
+inline int PlatformWaitSockets(SocketPoll* entries, std::size_t count, std::uint32_t wait_ms) {
+  return g_platform_calls.wait_sockets(entries, count, wait_ms);
+}
+inline PlatformService* PlatformStartService(WorkerProcedure procedure, void* context) {
+  return g_platform_calls.start_service(procedure, context);
+}
+inline void PlatformStopService(PlatformService* service) { g_platform_calls.stop_service(service); }
+inline void PlatformAbandonService(PlatformService* service) { g_platform_calls.abandon_service(service); }
 
 }  // namespace gantrel

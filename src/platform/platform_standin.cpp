@@ -61,6 +61,10 @@ constexpr PlatformCalls kDefaultCalls = {
     platform_sockets::Send,
     platform_sockets::Close,
     platform_sockets::Poll,
+    platform_sockets::Wait,
+    standin::StartService,
+    standin::StopService,
+    standin::StopService,
 };
 
 }  // namespace

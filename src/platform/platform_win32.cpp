@@ -161,6 +161,74 @@ void Win32AbandonWorker(PlatformWorker* handle) {
   ReleaseWorker(worker);
 }
 
+// The module's one service thread (the browser display's server), in static room as
+// the worker is. Its runs follow each other until it is told to stop; it waits on no
+// event, each run holding its own short wait.
+struct Win32Service {
+  HANDLE thread;
+  WorkerProcedure procedure;
+  void* context;
+  volatile LONG stopping;
+  volatile LONG running;
+  bool used;
+};
+
+Win32Service g_service;
+
+constexpr SIZE_T kServiceStackBytes = 128 * 1024;
+
+DWORD WINAPI Win32ServiceMain(void* argument) {
+  auto* service = static_cast<Win32Service*>(argument);
+  for (;;) {
+    InterlockedExchange(&service->running, 1);
+    if (InterlockedCompareExchange(&service->stopping, 0, 0) != 0) break;
+    service->procedure(service->context);
+    InterlockedExchange(&service->running, 0);
+  }
+  InterlockedExchange(&service->running, 0);
+  return 0;
+}
+
+PlatformService* Win32StartService(WorkerProcedure procedure, void* context) {
+  if (!procedure || g_service.used) return nullptr;
+  Win32Service& service = g_service;
+  service.procedure = procedure;
+  service.context = context;
+  service.stopping = 0;
+  service.running = 0;
+  service.thread = CreateThread(nullptr, kServiceStackBytes, Win32ServiceMain, &service,
+                                STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  if (!service.thread) return nullptr;
+  SetThreadPriority(service.thread, THREAD_PRIORITY_BELOW_NORMAL);
+  service.used = true;
+  return reinterpret_cast<PlatformService*>(&service);
+}
+
+void Win32StopService(PlatformService* handle) {
+  auto* service = reinterpret_cast<Win32Service*>(handle);
+  if (!service || !service->used) return;
+  InterlockedExchange(&service->stopping, 1);
+  WaitForSingleObject(service->thread, INFINITE);
+  CloseHandle(service->thread);
+  *service = Win32Service{};
+}
+
+void Win32AbandonService(PlatformService* handle) {
+  auto* service = reinterpret_cast<Win32Service*>(handle);
+  if (!service || !service->used) return;
+  // As for the worker: the loader lock is held here and the thread cannot end without
+  // it. The run in progress is let return from its wait, and the thread, out of it, is
+  // ended where it stands.
+  InterlockedExchange(&service->stopping, 1);
+  for (DWORD waited = 0; waited < kAbandonWaitMs && InterlockedCompareExchange(&service->running, 0, 0) != 0;
+       ++waited) {
+    Sleep(1);
+  }
+  TerminateThread(service->thread, 0);
+  CloseHandle(service->thread);
+  *service = Win32Service{};
+}
+
 std::uint64_t Win32FileSize(PlatformFile* file) {
   LARGE_INTEGER size;
   if (!GetFileSizeEx(reinterpret_cast<HANDLE>(file), &size) || size.QuadPart < 0) return 0;
@@ -229,6 +297,10 @@ constexpr PlatformCalls kDefaultCalls = {
     platform_sockets::Send,
     platform_sockets::Close,
     platform_sockets::Poll,
+    platform_sockets::Wait,
+    Win32StartService,
+    Win32StopService,
+    Win32AbandonService,
 };
 
 }  // namespace

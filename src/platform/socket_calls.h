@@ -19,5 +19,6 @@ std::intptr_t Receive(SocketHandle socket, void* out, std::size_t size);
 std::intptr_t Send(SocketHandle socket, const void* data, std::size_t size);
 void Close(SocketHandle socket);
 int Poll(SocketPoll* entries, std::size_t count);
+int Wait(SocketPoll* entries, std::size_t count, std::uint32_t wait_ms);
 
 }  // namespace gantrel::platform_sockets

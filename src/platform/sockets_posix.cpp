@@ -119,7 +119,7 @@ void Close(SocketHandle socket) {
   if (socket != kNoSocket) close(DescriptorOf(socket));
 }
 
-int Poll(SocketPoll* entries, std::size_t count) {
+int Wait(SocketPoll* entries, std::size_t count, std::uint32_t wait_ms) {
   if (count > kMaxPolled) return -1;
   pollfd polled[kMaxPolled];
   for (std::size_t i = 0; i < count; ++i) {
@@ -130,7 +130,7 @@ int Poll(SocketPoll* entries, std::size_t count) {
   }
   int ready = 0;
   for (;;) {
-    ready = poll(polled, static_cast<nfds_t>(count), 0);
+    ready = poll(polled, static_cast<nfds_t>(count), static_cast<int>(wait_ms));
     if (ready >= 0 || errno != EINTR) break;
   }
   if (ready < 0) return -1;
@@ -147,5 +147,7 @@ int Poll(SocketPoll* entries, std::size_t count) {
   }
   return flagged;
 }
+
+int Poll(SocketPoll* entries, std::size_t count) { return Wait(entries, count, 0); }
 
 }  // namespace gantrel::platform_sockets

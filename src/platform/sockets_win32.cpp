@@ -127,7 +127,7 @@ void Close(SocketHandle socket) {
   if (socket != kNoSocket) closesocket(static_cast<SOCKET>(socket));
 }
 
-int Poll(SocketPoll* entries, std::size_t count) {
+int Wait(SocketPoll* entries, std::size_t count, std::uint32_t wait_ms) {
   if (count > FD_SETSIZE) return -1;
   fd_set readable;
   fd_set writable;
@@ -147,9 +147,12 @@ int Poll(SocketPoll* entries, std::size_t count) {
     }
   }
   // select with three empty sets fails on Windows instead of answering 0.
-  if (!any) return 0;
-  timeval no_wait = {0, 0};
-  if (select(0, &readable, &writable, &failed, &no_wait) == SOCKET_ERROR) return -1;
+  if (!any) {
+    if (wait_ms > 0) Sleep(wait_ms);
+    return 0;
+  }
+  timeval wait = {static_cast<long>(wait_ms / 1000), static_cast<long>(wait_ms % 1000 * 1000)};
+  if (select(0, &readable, &writable, &failed, &wait) == SOCKET_ERROR) return -1;
   int flagged = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const SOCKET socket = static_cast<SOCKET>(entries[i].socket);
@@ -163,5 +166,7 @@ int Poll(SocketPoll* entries, std::size_t count) {
   }
   return flagged;
 }
+
+int Poll(SocketPoll* entries, std::size_t count) { return Wait(entries, count, 0); }
 
 }  // namespace gantrel::platform_sockets

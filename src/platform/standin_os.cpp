@@ -502,6 +502,76 @@ bool WaitForWorkers(std::uint32_t timeout_ms) {
   });
 }
 
+namespace {
+
+struct Service {
+  std::thread thread;
+  WorkerProcedure procedure;
+  void* context;
+  std::atomic<bool> stopping;
+};
+
+struct Services {
+  std::mutex lock;
+  bool used[kMaxServices];
+  Service slots[kMaxServices];
+};
+
+// Never destroyed, as the workers.
+union ServicesRoom {
+  Services services;
+  ServicesRoom() : services() {}
+  ~ServicesRoom() {}
+};
+ServicesRoom g_services_room;
+Services& g_services = g_services_room.services;
+
+void RunService(Service* service) {
+  while (!service->stopping.load(std::memory_order_acquire)) service->procedure(service->context);
+}
+
+}  // namespace
+
+PlatformService* StartService(WorkerProcedure procedure, void* context) {
+  if (!procedure) return nullptr;
+  std::lock_guard<std::mutex> hold(g_services.lock);
+  for (std::size_t slot = 0; slot < kMaxServices; ++slot) {
+    if (g_services.used[slot]) continue;
+    Service& service = g_services.slots[slot];
+    service.procedure = procedure;
+    service.context = context;
+    service.stopping.store(false, std::memory_order_release);
+    service.thread = std::thread(RunService, &service);
+    g_services.used[slot] = true;
+    // A service is its slot number plus one, so that none is null.
+    return reinterpret_cast<PlatformService*>(slot + 1);
+  }
+  return nullptr;
+}
+
+void StopService(PlatformService* handle) {
+  const auto slot = reinterpret_cast<std::uintptr_t>(handle);
+  if (slot == 0 || slot > kMaxServices) return;
+  std::thread thread;
+  {
+    std::lock_guard<std::mutex> hold(g_services.lock);
+    if (!g_services.used[slot - 1]) return;
+    Service& service = g_services.slots[slot - 1];
+    service.stopping.store(true, std::memory_order_release);
+    thread = std::move(service.thread);
+  }
+  if (thread.joinable()) thread.join();
+  std::lock_guard<std::mutex> hold(g_services.lock);
+  g_services.used[slot - 1] = false;
+}
+
+std::size_t ServiceCount() {
+  std::lock_guard<std::mutex> hold(g_services.lock);
+  std::size_t count = 0;
+  for (const bool used : g_services.used) count += used ? 1 : 0;
+  return count;
+}
+
 bool WriteFile(const char* windows_path, const void* data, std::size_t size) {
   char path[kPathCapacity];
   if (!HostPathFor(windows_path, path, sizeof path)) return false;

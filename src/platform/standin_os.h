@@ -25,6 +25,7 @@ constexpr std::size_t kMaxTimers = 16;
 constexpr std::size_t kMaxMessageBoxes = 16;
 constexpr std::size_t kMaxFolderMaps = 8;
 constexpr std::size_t kMaxWorkers = 4;
+constexpr std::size_t kMaxServices = 2;
 constexpr std::size_t kPathCapacity = 4096;
 constexpr std::uint32_t kTimerMessage = 0x113;  // WM_TIMER
 
@@ -114,6 +115,14 @@ GANTREL_STANDIN_API std::size_t WorkerCount();
 // Waits until no worker runs and none has work posted: what the module handed to its
 // workers is done. False when that takes longer than timeout_ms.
 GANTREL_STANDIN_API bool WaitForWorkers(std::uint32_t timeout_ms);
+
+// Service threads, as the module's platform layer makes them on Windows: each runs its
+// procedure over and over until stopped. They are no workers: WaitForWorkers does not
+// wait for them. Null when every slot is taken.
+GANTREL_STANDIN_API PlatformService* StartService(WorkerProcedure procedure, void* context);
+// Lets the run in progress return, then joins the thread.
+GANTREL_STANDIN_API void StopService(PlatformService* service);
+GANTREL_STANDIN_API std::size_t ServiceCount();
 
 // The network: off until the host turns it on, so that a program that loads the module
 // opens no port of the computer without meaning to. While it is off every listen fails.

@@ -59,6 +59,8 @@ void StartWebDisplay() {
   const WebSettings settings = LoadWebSettings(settings_path, &notes, nullptr);
   char reason[kSocketReasonSize] = {};
   const bool started = settings.enabled && StartWebServer(settings, reason, sizeof reason);
+  // Off the simulator's thread where the system gives a thread; on its timer otherwise.
+  if (started) StartWebServerThread();
 
   std::size_t length = 0;
   g_log[0] = '\0';

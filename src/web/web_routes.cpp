@@ -174,7 +174,7 @@ void AnswerRequest(WebConnection* connection, const HttpRequest& request, std::u
       return;
     }
     std::memcpy(connection->airport, airport, kWebIcaoSize);
-    g_web_board_calls.request(airport, now_ms);
+    ServerBoardCalls().request(airport, now_ms);
     connection->state = ConnectionWaiting;
     connection->progress_ms = now_ms;
     AnswerWaitingRequest(connection, now_ms);
@@ -189,7 +189,7 @@ void AnswerRequest(WebConnection* connection, const HttpRequest& request, std::u
 }
 
 void AnswerWaitingRequest(WebConnection* connection, std::uint64_t now_ms) {
-  const WebBoard* board = g_web_board_calls.current(connection->airport);
+  const WebBoard* board = ServerBoardCalls().current(connection->airport);
   if (board && board->valid) {
     WebJsonRoom* room = RoomFor(connection->airport, *board);
     if (room && !room->filled) {
@@ -205,7 +205,7 @@ void AnswerWaitingRequest(WebConnection* connection, std::uint64_t now_ms) {
       return;
     }
   } else {
-    g_web_board_calls.request(connection->airport, now_ms);
+    ServerBoardCalls().request(connection->airport, now_ms);
   }
   if (now_ms - connection->progress_ms >= kWebBoardWaitMs) AnswerStatus(connection, HttpServiceUnavailable);
 }

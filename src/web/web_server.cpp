@@ -5,6 +5,7 @@
 
 #include "board/board_work.h"
 #include "common/text.h"
+#include "web/web_board_exchange.h"
 
 namespace gantrel {
 
@@ -307,6 +308,17 @@ namespace {
 void Stop(bool end_sockets) {
   WebServer& server = g_web_server;
   if (!server.open) return;
+  // The thread goes first: nothing of the server is touched while it could run.
+  if (server.service) {
+    if (end_sockets) {
+      PlatformStopService(server.service);
+    } else {
+      PlatformAbandonService(server.service);
+    }
+    server.service = nullptr;
+    server.threaded = false;
+    ClearWebBoardExchange();
+  }
   PlatformKillTimer(server.timer);
   server.timer = 0;
   for (WebConnection& connection : server.connections) {
@@ -325,15 +337,12 @@ void StopWebServer() { Stop(true); }
 
 void StopWebServerForUnload() { Stop(false); }
 
-void PollWebServer(std::uint64_t now_ms) {
-  WebServer& server = g_web_server;
-  if (!server.open) return;
-  ++server.counts.polls;
-  PollBudget budget{kWebSocketCallsPerPoll, kWebSendPerPoll, PlatformWorkClockUs() + kWebPollWorkUs};
-  EnforceDeadlines(now_ms, &budget);
+namespace {
 
-  SocketPoll entries[kWebConnectionCapacity + 1];
-  std::size_t owners[kWebConnectionCapacity + 1];
+// The sockets a round looks at: the listener first, then each connection that waits for
+// its socket, with the connection's place in owners.
+std::size_t CollectPollEntries(SocketPoll* entries, std::size_t* owners) {
+  const WebServer& server = g_web_server;
   std::size_t count = 0;
   entries[count++] = SocketPoll{server.listener, kSocketReadable, 0};
   for (std::size_t i = 0; i < kWebConnectionCapacity; ++i) {
@@ -346,6 +355,53 @@ void PollWebServer(std::uint64_t now_ms) {
     owners[count] = i;
     entries[count++] = SocketPoll{connection.socket, wanted, 0};
   }
+  return count;
+}
+
+// One turn of the server's thread: it waits for its sockets, shortly while a request
+// waits for a board (which no socket tells of), then polls.
+void ServeRound(void*) {
+  const WebServer& server = g_web_server;
+  bool waiting = false;
+  for (const WebConnection& connection : server.connections) {
+    waiting = waiting || connection.state == ConnectionWaiting;
+  }
+  SocketPoll entries[kWebConnectionCapacity + 1];
+  std::size_t owners[kWebConnectionCapacity + 1];
+  const std::size_t count = CollectPollEntries(entries, owners);
+  PlatformWaitSockets(entries, count, waiting ? kWebServeWaitMs : kWebServeIdleWaitMs);
+  // The simulator's clock is its thread's alone; the fine clock serves any thread.
+  PollWebServer(PlatformWorkClockUs() / 1000);
+}
+
+}  // namespace
+
+bool StartWebServerThread() {
+  WebServer& server = g_web_server;
+  if (!server.open) return false;
+  if (server.threaded) return true;
+  ClearWebBoardExchange();
+  server.threaded = true;
+  server.service = PlatformStartService(ServeRound, nullptr);
+  if (!server.service) server.threaded = false;
+  return server.threaded;
+}
+
+const WebBoardCalls& ServerBoardCalls() {
+  return g_web_server.threaded ? kWebExchangeBoardCalls : g_web_board_calls;
+}
+
+void PollWebServer(std::uint64_t now_ms) {
+  WebServer& server = g_web_server;
+  if (!server.open) return;
+  ++server.counts.polls;
+  PollBudget budget{kWebSocketCallsPerPoll, kWebSendPerPoll,
+                    PlatformWorkClockUs() + (server.threaded ? kWebServeWorkUs : kWebPollWorkUs)};
+  EnforceDeadlines(now_ms, &budget);
+
+  SocketPoll entries[kWebConnectionCapacity + 1];
+  std::size_t owners[kWebConnectionCapacity + 1];
+  const std::size_t count = CollectPollEntries(entries, owners);
   if (PlatformPollSockets(entries, count) < 0) {
     for (std::size_t i = 0; i < count; ++i) entries[i].ready = 0;
   }
@@ -384,6 +440,8 @@ void PollWebServer(std::uint64_t now_ms) {
 
   if (entries[kListenerEntry].ready & kSocketReadable) Accept(now_ms, &budget);
 
+  // The server's thread leaves the timer to the simulator's.
+  if (server.threaded) return;
   bool connections_open = false;
   for (const WebConnection& connection : server.connections) {
     connections_open = connections_open || connection.state != ConnectionFree;
@@ -396,7 +454,14 @@ void GANTREL_STDCALL WebPollTimerProc(WindowHandle, std::uint32_t, std::uintptr_
   // The boards the display waits for are finished and published here too, so that the
   // display goes on while the panel is not drawn.
   CollectBoardWork();
-  PollWebServer(PlatformClockMs());
+  const std::uint64_t now_ms = PlatformClockMs();
+  if (!g_web_server.threaded) {
+    PollWebServer(now_ms);
+    return;
+  }
+  // With the server on its thread the timer only hands asks and boards over, fast
+  // while browsers ask.
+  PacePolls(now_ms, RelayWebBoards(g_web_board_calls, now_ms));
 }
 
 }  // namespace gantrel

@@ -1,6 +1,9 @@
-// The browser display's server: a small event loop over non-blocking sockets, polled on
-// the simulator's thread by a timer of its own, that answers GET and HEAD of a few fixed
-// routes (web_routes.cpp). Everything it holds is fixed in size: a bounded number of
+// The browser display's server: a small event loop over non-blocking sockets that answers
+// GET and HEAD of a few fixed routes (web_routes.cpp). In the module it runs on a thread
+// of its own, so that no socket call is ever made on the simulator's thread; the boards
+// it serves come from the board's work on that thread through web_board_exchange.h, at
+// the display's timer. Without a thread the same timer polls it on the simulator's
+// thread, each poll held to a short time. Everything it holds is fixed in size: a bounded number of
 // connections, each with room for one request head, and two rooms for board JSON that
 // the connections send from. Every poll does a bounded amount of work: a few accepts, one
 // read of each connection, a bounded number of bytes written, at most one board turned
@@ -35,6 +38,12 @@ constexpr std::size_t kWebAcceptsPerPoll = 4;
 constexpr std::size_t kWebSocketCallsPerPoll = 16;
 constexpr std::size_t kWebAcceptReserve = 4;  // of the calls, kept for taking a new client
 constexpr std::uint64_t kWebPollWorkUs = 300;
+// On the server's own thread: how long a round may work, and how long it waits for its
+// sockets while some connection waits for a board or nobody is there. The stop of the
+// display waits at most that long for the round in progress.
+constexpr std::uint64_t kWebServeWorkUs = 20000;
+constexpr std::uint32_t kWebServeWaitMs = 20;
+constexpr std::uint32_t kWebServeIdleWaitMs = 50;
 constexpr std::size_t kWebSendPerConnection = std::size_t{64} * 1024;
 constexpr std::size_t kWebSendPerPoll = std::size_t{512} * 1024;
 
@@ -102,6 +111,8 @@ struct WebServer {
   std::uint16_t port;  // the port listened on
   SocketHandle listener;
   std::uintptr_t timer;
+  PlatformService* service;       // the server's thread; null while the timer polls it
+  bool threaded;                  // the thread polls it, the timer relays the boards
   std::uint32_t poll_period_ms;   // the timer's period now
   std::uint64_t last_activity_ms;  // when a client last came or a connection last closed
   std::size_t next_connection;    // where the next poll starts its round
@@ -125,8 +136,11 @@ extern const WebBoardCalls kWebBoardDefaultCalls;
 // Listens as the settings say and starts the poll timer; false with the reason when the
 // port cannot be had, and nothing is left open then. Does nothing while open.
 bool StartWebServer(const WebSettings& settings, char* reason, std::size_t reason_size);
-// Closes every connection and the listening socket, stops the timer and ends the
-// sockets' start; nothing when the server is not open.
+// Moves the open server's polls to a thread of its own, its boards then taken through
+// the exchange at the timer; false (the timer polling it still) when no thread is had.
+bool StartWebServerThread();
+// Stops the server's thread, closes every connection and the listening socket, stops the
+// timer and ends the sockets' start; nothing when the server is not open.
 void StopWebServer();
 // The same for a module file being unloaded without its deinit routine, from the
 // system's unload of it: everything but the end of the sockets' start, which must not be
@@ -134,6 +148,9 @@ void StopWebServer();
 void StopWebServerForUnload();
 // One round of the event loop at now_ms.
 void PollWebServer(std::uint64_t now_ms);
+// The board calls the event loop uses: the exchange's on the server's thread, else
+// g_web_board_calls.
+const WebBoardCalls& ServerBoardCalls();
 
 void GANTREL_STDCALL WebPollTimerProc(WindowHandle window, std::uint32_t message, std::uintptr_t timer_id,
                                       std::uint32_t time_ms);

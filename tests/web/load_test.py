@@ -32,16 +32,12 @@ import scene  # noqa: E402
 
 BURST = 60
 CONNECTION_CAPACITY = 32
-# A client that is too slow has 5 s from the moment the server takes it; the server takes
-# it at its next poll, up to a second later while nobody else has come. Under Wine every
-# socket call goes through the Wine server and takes a good part of a millisecond, so
-# that a poll, held to its time, does a few of them: there everything takes longer.
+# A client that is too slow has 5 s from the moment the server takes it; the server's
+# thread takes it as it comes. Under Wine every socket call goes through the Wine server
+# and takes a good part of a millisecond: the same load is given more patience there.
 limits = {"clients": 24, "requests_each": 12, "answer_wait_s": 10, "held_s": 7, "burst_wait_s": 12, "serve_s": 30,
           "burst_turned_away": BURST - CONNECTION_CAPACITY}
-# Under Wine a lighter load, more patience, and of the burst only that every connection
-# is answered: taken slowly, the ones let go make room for the next of the burst.
-WINE_LIMITS = {"clients": 12, "requests_each": 10, "answer_wait_s": 40, "held_s": 30, "burst_wait_s": 60,
-               "serve_s": 60, "burst_turned_away": 0}
+WINE_LIMITS = {"answer_wait_s": 30, "held_s": 20, "burst_wait_s": 40, "serve_s": 45}
 
 # What the ordinary clients ask for, in turn, and the status each must get.
 ASKS = [
@@ -260,21 +256,23 @@ def main():
           f"{figures['burst turned away']} turned away with 503")
     if figures["answered"] != requests:
         problem(f"{requests - figures['answered']} of {requests} requests went without their answer")
-    # The display's poll timer ticks every 20 ms or every second; the refresh timer's 10 s
-    # ticks are the board's own work. On the processor is the poll's own work; the time
-    # of the clock holds besides whatever else took the processor meanwhile (the clients
-    # among them), and under Wine the message loop's turn that dispatched the tick.
-    longest, longest_processor = 0.0, None
+    # The display's timer ticks every 20 ms or every second; the refresh timer's 10 s
+    # ticks are the board's own work. On the processor is the timer's own work natively;
+    # under Wine, which cannot tell that finely, the timer procedure's call alone is. The
+    # time of the clock holds besides whatever else took the processor meanwhile (the
+    # clients among them), and under Wine the message loop's turn that dispatched the tick.
+    longest, longest_own = 0.0, None
     for line in output.decode(errors="replace").splitlines():
         print(f"load_test: {line}")
-        match = re.match(r"timer (\d+) ms: (\d+) ticks, longest ([\d.]+) ms.*?(?:on the processor ([\d.]+) ms)?$", line)
+        match = re.match(r"timer (\d+) ms: (\d+) ticks, longest ([\d.]+) ms", line)
         if match and match.group(1) in ("20", "1000"):
             longest = max(longest, float(match.group(3)))
-            if match.group(4):
-                longest_processor = max(longest_processor or 0.0, float(match.group(4)))
+            own = re.search(r"(?:on the processor|in the module's call) ([\d.]+) ms", line)
+            if own:
+                longest_own = max(longest_own or 0.0, float(own.group(1)))
     if longest == 0.0:
         problem("the simulator timed no tick of the display's timer")
-    own = longest_processor if longest_processor is not None else longest
+    own = longest_own if longest_own is not None else longest
     if own > arguments.most_ms:
         problem(f"a poll of the display held the simulator {own:.3f} ms, more than {arguments.most_ms} ms")
     if longest > arguments.most_wall_ms:

@@ -1,8 +1,9 @@
 // The browser display of the native module, reached only through its exports as the
 // simulator reaches it: the board gauge's start-up opens it as Gantrel.ini says and
-// writes Gantrel.log, its own timer answers a real client on the loopback address, and
-// the gauge's shut-down, Linkage's deinit routine and the unload each leave no socket
-// and no timer behind. A port that cannot be had costs no message box and no timer.
+// writes Gantrel.log, its server's own thread answers a real client on the loopback
+// address, and the gauge's shut-down, Linkage's deinit routine and the unload each leave
+// no socket, no thread and no timer behind. A port that cannot be had costs no message
+// box, no thread and no timer.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -84,7 +85,8 @@ class WebDisplayModuleTest : public ::testing::Test {
                                    : static_cast<std::uint16_t>(std::stoul(log.substr(at + start.size())));
   }
 
-  // What the module answers the request, its timer driven by the host's clock.
+  // What the module answers the request, its timer (which hands it the boards) driven by
+  // the host's clock.
   std::string Ask(std::uint16_t port, const std::string& request) {
     const int client = Connect(port);
     if (client < 0) return "refused";
@@ -107,20 +109,25 @@ class WebDisplayModuleTest : public ::testing::Test {
   sim::ModuleHost host_;
 };
 
-TEST_F(WebDisplayModuleTest, StartsWithTheBoardGaugeAndAnswersOnItsOwnTimer) {
+TEST_F(WebDisplayModuleTest, StartsWithTheBoardGaugeAndAnswersOnItsOwnThread) {
   ASSERT_TRUE(host_.Service("Gantrel", 4));
   const std::uint16_t port = LoggedPort();
   ASSERT_NE(port, 0) << Log();
   EXPECT_EQ(Log(),
             "The flight display in a browser is at http://127.0.0.1:" + std::to_string(port) + "/\r\n");
   EXPECT_EQ(host_platform::TimerCount(), 1u);
+  EXPECT_EQ(standin::ServiceCount(), 1u);
   const std::string answer = Ask(port, "GET /display.css HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
   EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\nContent-Type: text/css; charset=utf-8\r\n", 0), 0u) << answer;
+  // The board comes from the board's work through the timer.
+  const std::string board = Ask(port, "GET /board.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  EXPECT_EQ(board.rfind("HTTP/1.1 200 OK\r\nContent-Type: application/json", 0), 0u) << board;
 
   // A second start-up (the gauge on a second panel) leaves the display as it is.
   ASSERT_TRUE(host_.Service("Gantrel", 4));
   EXPECT_EQ(LoggedPort(), port);
   EXPECT_EQ(host_platform::TimerCount(), 1u);
+  EXPECT_EQ(standin::ServiceCount(), 1u);
 }
 
 enum StopWay { StopByShutDown, StopByDeinit, StopByUnloadAlone };
@@ -161,10 +168,12 @@ TEST_F(WebDisplayModuleTest, EveryWayTheModuleGoesClosesItsPortAndStopsItsTimer)
     if (c.way == StopByDeinit) linkage->module_deinit();
     if (c.way != StopByUnloadAlone) {
       EXPECT_EQ(host_platform::TimerCount(), 0u);
+      EXPECT_EQ(standin::ServiceCount(), 0u);
       EXPECT_EQ(Connect(port), -1) << "the port still takes connections";
     }
     host_platform::UnloadModule(module);
     EXPECT_EQ(host_platform::TimerCount(), 0u);
+    EXPECT_EQ(standin::ServiceCount(), 0u);
     EXPECT_EQ(Connect(port), -1) << "the port still takes connections";
     // The connection it held is closed from its side.
     char byte;
@@ -192,6 +201,7 @@ TEST_F(WebDisplayModuleTest, APortItCannotHaveLeavesTheDisplayOffAndSaysWhy) {
           " of 127.0.0.1 cannot be had (cannot bind: the port is in use by another program).\r\n"
           "Gantrel.ini line 3: port \"x\" is not a number from 0 to 65535; that line is passed over.\r\n");
   EXPECT_EQ(host_platform::TimerCount(), 0u);
+  EXPECT_EQ(standin::ServiceCount(), 0u);
   EXPECT_EQ(host_platform::MessageBoxCount(), 0u);
   ::close(other);
 }

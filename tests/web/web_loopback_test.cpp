@@ -1,15 +1,19 @@
 // The browser display's server on the computer's real loopback sockets: a client of the
-// system's own gets its answer whole, the server's polls allocate nothing, a port that
-// another program holds is refused with its reason, and the stand-in system has no
-// network until its host turns it on.
+// system's own gets its answer whole, the server's polls allocate nothing, on its own
+// thread it serves boards while the simulator's thread makes no socket call and is gone
+// at the stop, a port that another program holds is refused with its reason, and the
+// stand-in system has no network until its host turns it on.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/standin_os.h"
 #include "tests/support/allocation_counter.h"
@@ -126,6 +130,89 @@ TEST_F(WebLoopbackTest, ItsPollsAllocateNothing) {
   second.Take(&answers[1]);
   EXPECT_EQ(answers[0].rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
   EXPECT_EQ(answers[1].rfind("HTTP/1.1 404 Not Found\r\n", 0), 0u);
+}
+
+// The simulator's thread, for the calls below: the test's own.
+std::thread::id g_simulator_thread;
+std::atomic<int> g_socket_calls_on_simulator{0};
+std::atomic<int> g_board_calls_off_simulator{0};
+std::unique_ptr<WebBoard> g_served_board;
+
+void Count() {
+  if (std::this_thread::get_id() == g_simulator_thread) ++g_socket_calls_on_simulator;
+}
+SocketHandle CountedAccept(SocketHandle listener) {
+  Count();
+  return kPlatformDefaultCalls.accept_socket(listener);
+}
+std::intptr_t CountedReceive(SocketHandle socket, void* out, std::size_t size) {
+  Count();
+  return kPlatformDefaultCalls.receive_socket(socket, out, size);
+}
+std::intptr_t CountedSend(SocketHandle socket, const void* data, std::size_t size) {
+  Count();
+  return kPlatformDefaultCalls.send_socket(socket, data, size);
+}
+int CountedPoll(SocketPoll* entries, std::size_t count) {
+  Count();
+  return kPlatformDefaultCalls.poll_sockets(entries, count);
+}
+int CountedWait(SocketPoll* entries, std::size_t count, std::uint32_t wait_ms) {
+  Count();
+  return kPlatformDefaultCalls.wait_sockets(entries, count, wait_ms);
+}
+void SimulatorRequest(const char*, std::uint64_t) {
+  if (std::this_thread::get_id() != g_simulator_thread) ++g_board_calls_off_simulator;
+}
+const WebBoard* SimulatorCurrent(const char*) {
+  if (std::this_thread::get_id() != g_simulator_thread) ++g_board_calls_off_simulator;
+  return g_served_board.get();
+}
+
+TEST_F(WebLoopbackTest, OnItsOwnThreadItServesBoardsWhileTheSimulatorsThreadOnlyRelaysThem) {
+  g_simulator_thread = std::this_thread::get_id();
+  g_socket_calls_on_simulator = 0;
+  g_board_calls_off_simulator = 0;
+  g_served_board = std::make_unique<WebBoard>();
+  g_served_board->serial = 1;
+  g_served_board->valid = true;
+  std::memcpy(g_served_board->airport.icao, "EDDF", 4);
+  g_web_board_calls = WebBoardCalls{SimulatorRequest, SimulatorCurrent};
+  g_platform_calls.accept_socket = CountedAccept;
+  g_platform_calls.receive_socket = CountedReceive;
+  g_platform_calls.send_socket = CountedSend;
+  g_platform_calls.poll_sockets = CountedPoll;
+  g_platform_calls.wait_sockets = CountedWait;
+
+  ASSERT_TRUE(StartWebServerThread());
+  EXPECT_EQ(standin::ServiceCount(), 1u);
+  LoopbackClient client(g_web_server.port);
+  ASSERT_TRUE(client.connected());
+  client.Send("GET /board.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  // The simulator's thread does what its display timer does, and nothing else.
+  std::string answer;
+  for (int i = 0; i < 1000 && answer.find("\r\n\r\n") == std::string::npos; ++i) {
+    WebPollTimerProc(nullptr, 0, g_web_server.timer, 0);
+    client.Take(&answer);
+    usleep(2000);
+  }
+  for (int i = 0; i < 200 && answer.find("\"icao\":\"EDDF\"") == std::string::npos; ++i) {
+    client.Take(&answer);
+    usleep(2000);
+  }
+  EXPECT_EQ(answer.rfind("HTTP/1.1 200 OK\r\nContent-Type: application/json", 0), 0u) << answer;
+  EXPECT_NE(answer.find("\"icao\":\"EDDF\""), std::string::npos) << answer;
+  EXPECT_EQ(g_socket_calls_on_simulator.load(), 0) << "a socket call on the simulator's thread";
+  EXPECT_EQ(g_board_calls_off_simulator.load(), 0) << "the board's work called from the server's thread";
+
+  // The stop ends the thread before anything of the server goes; the port is closed.
+  const std::uint16_t port = g_web_server.port;
+  StopWebServer();
+  EXPECT_EQ(standin::ServiceCount(), 0u);
+  EXPECT_FALSE(LoopbackClient(port).connected());
+  g_platform_calls = kPlatformDefaultCalls;
+  g_web_board_calls = kWebBoardDefaultCalls;
+  g_served_board.reset();
 }
 
 TEST_F(WebLoopbackTest, APortAnotherProgramHoldsIsRefusedWithItsReason) {

@@ -4,8 +4,9 @@
 // Gantrel.log and connects to it, lets the module go one of three ways, then connects
 // again and takes the thread's messages for more than one period of the display's timer.
 // The port must refuse the second connection, the first must have been closed from the
-// module's side, and no timer message may come. Timer messages are counted, never
-// dispatched.
+// module's side, no timer message may come, and the process must have the threads it
+// had before the module was loaded (the display's server has one of its own while it
+// runs). Timer messages are counted, never dispatched.
 //   module_socket_probe MODULE shutdown   service code 12, Linkage's deinit, the unload
 //   module_socket_probe MODULE deinit     Linkage's deinit, then the unload
 //   module_socket_probe MODULE detach     the unload alone
@@ -13,6 +14,8 @@
 #include <winsock2.h>
 // Only after winsock2.h.
 #include <windows.h>
+// Only after windows.h.
+#include <tlhelp32.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -58,6 +61,21 @@ SOCKET Connect(unsigned port) {
   return client;
 }
 
+// The threads of this process now; 0 when the system cannot tell.
+std::size_t ThreadCount() {
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  std::size_t count = 0;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+    entry.dwSize = sizeof entry;
+  }
+  CloseHandle(snapshot);
+  return count;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,6 +91,8 @@ int main(int argc, char** argv) {
   DeleteFileA((folder + "Gauges\\Gantrel.log").c_str());
 
   host_platform::EchoMessageBoxes(false);
+  const std::size_t threads_before = ThreadCount();
+  if (threads_before == 0) return Fail("the system tells no thread of this process");
   char error[512] = {};
   host_platform::LoadedModule* module = host_platform::LoadModule(argv[1], error, sizeof error);
   if (!module) return Fail(error);
@@ -95,7 +115,10 @@ int main(int argc, char** argv) {
   const unsigned port = static_cast<unsigned>(std::stoul(line.substr(at + start.size())));
   const SOCKET held = Connect(port);
   if (held == INVALID_SOCKET) return Fail("the display's port refuses a connection while the module runs");
-  std::printf("started: the display listens on port %u\n", port);
+  const std::size_t threads_running = ThreadCount();
+  std::printf("started: the display listens on port %u; %zu threads, %zu before the module\n", port,
+              threads_running, threads_before);
+  if (threads_running <= threads_before) return Fail("the display's server has no thread of its own");
 
   if (way == "shutdown") {
     for (GaugeHeader* const* gauge = linkage->gauge_table; *gauge; ++gauge) {
@@ -109,11 +132,14 @@ int main(int argc, char** argv) {
   const SOCKET again = Connect(port);
   char first = 0;
   const int closed = recv(held, &first, 1, 0);
-  std::printf("unloaded (%s): %s, the held connection %s, %zu timer messages in %u ms\n", way.c_str(),
+  const std::size_t threads_after = ThreadCount();
+  std::printf("unloaded (%s): %s, the held connection %s, %zu timer messages in %u ms, %zu threads\n",
+              way.c_str(),
               again == INVALID_SOCKET ? "the port refuses connections" : "the port still takes connections",
-              closed == 0 ? "closed by the module" : "still open", ticks, kWaitMs);
+              closed == 0 ? "closed by the module" : "still open", ticks, kWaitMs, threads_after);
   if (again != INVALID_SOCKET) return Fail("a socket of the module outlived it");
   if (closed != 0) return Fail("a connection of the module outlived it");
   if (ticks != 0) return Fail("a timer of the module outlived it");
+  if (threads_after != threads_before) return Fail("a thread of the module outlived it");
   return 0;
 }
