@@ -88,7 +88,7 @@ void DecodeLeg(const unsigned char* bytes, LegRecord* leg) {
 // many there are, and a window of consecutive legs read in one go. Every read of the
 // file is a system call, and a plan's legs lie side by side, so the walk reads them in
 // blocks instead of one by one: a plan of up to kLegWindow legs is read whole together
-// with its header.
+// with its header, straight into the room the walk reads it from.
 struct FlightPlan {
   PlatformFile* file;
   std::uint64_t legs_offset;
@@ -97,15 +97,19 @@ struct FlightPlan {
   LegRecord last;            // leg n, read first and wanted again whenever the cycle wraps
   std::uint32_t first_held;  // leg number of the window's first leg
   std::uint32_t held;        // whole legs in the window
-  unsigned char window[kLegWindow * kLegRecordSize];
+  // The plan's header as the first read brought it, then the window's legs.
+  unsigned char record[kPlanHeaderSize + kLegWindow * kLegRecordSize];
 };
+
+unsigned char* WindowOf(FlightPlan* plan) { return plan->record + kPlanHeaderSize; }
+const unsigned char* WindowOf(const FlightPlan& plan) { return plan.record + kPlanHeaderSize; }
 
 // Fills the window with up to kLegWindow legs from leg `first` on, never past leg n.
 void FillWindow(FlightPlan* plan, std::uint32_t first) {
   const std::uint64_t left = std::uint64_t{plan->leg_count} - first + 1;
   const std::size_t wanted = static_cast<std::size_t>(left < kLegWindow ? left : kLegWindow);
   const std::uint64_t offset = plan->legs_offset + std::uint64_t{kLegRecordSize} * (first - 1);
-  const std::size_t got = PlatformReadFile(plan->file, offset, plan->window, wanted * kLegRecordSize);
+  const std::size_t got = PlatformReadFile(plan->file, offset, WindowOf(plan), wanted * kLegRecordSize);
   plan->first_held = first;
   plan->held = static_cast<std::uint32_t>((got < wanted * kLegRecordSize ? got : wanted * kLegRecordSize) /
                                           kLegRecordSize);
@@ -120,7 +124,7 @@ bool Held(const FlightPlan& plan, std::uint32_t leg_number) {
 bool ReadLegAfresh(FlightPlan* plan, std::uint32_t leg_number, LegRecord* leg) {
   FillWindow(plan, leg_number > kLegsKeptBehind ? leg_number - kLegsKeptBehind : 1);
   if (!Held(*plan, leg_number)) return false;
-  DecodeLeg(plan->window + std::size_t{kLegRecordSize} * (leg_number - plan->first_held), leg);
+  DecodeLeg(WindowOf(*plan) + std::size_t{kLegRecordSize} * (leg_number - plan->first_held), leg);
   return true;
 }
 
@@ -132,7 +136,7 @@ inline bool ReadLeg(FlightPlan* plan, std::uint32_t leg_number, LegRecord* leg) 
     return true;
   }
   if (!Held(*plan, leg_number)) return ReadLegAfresh(plan, leg_number, leg);
-  DecodeLeg(plan->window + std::size_t{kLegRecordSize} * (leg_number - plan->first_held), leg);
+  DecodeLeg(WindowOf(*plan) + std::size_t{kLegRecordSize} * (leg_number - plan->first_held), leg);
   return true;
 }
 
@@ -207,8 +211,8 @@ bool FindFlightPlan(PlatformFile* file, ScheduleFiles* files, ScheduleFileHeader
   if (position > header->aircraft_count) return false;
   std::uint32_t plan_offset = 0;
   if (!PlanOffsetOf(file, files, header, position, &plan_offset)) return false;
-  unsigned char record[kPlanHeaderSize + sizeof plan->window];
-  const std::size_t got = PlatformReadFile(file, plan_offset, record, sizeof record);
+  unsigned char* record = plan->record;
+  const std::size_t got = PlatformReadFile(file, plan_offset, record, sizeof plan->record);
   if (got < kPlanHeaderSize) return false;
   const std::uint32_t record_length = Little32(record);
   if (record_length < kPlanHeaderSize + kLegRecordSize) return false;
@@ -220,13 +224,15 @@ bool FindFlightPlan(PlatformFile* file, ScheduleFiles* files, ScheduleFileHeader
   const std::size_t legs_read = (got - kPlanHeaderSize) / kLegRecordSize;
   plan->first_held = 1;
   plan->held = static_cast<std::uint32_t>(legs_read < plan->leg_count ? legs_read : plan->leg_count);
-  std::memcpy(plan->window, record + kPlanHeaderSize, std::size_t{plan->held} * kLegRecordSize);
   return true;
 }
 
-// Leg numbers run round the cycle: 0 is leg n, -1 leg n - 1, and so on.
+// Leg numbers run round the cycle: 0 is leg n, -1 leg n - 1, and so on. The walk asks
+// for numbers from -1 to n, which need no division.
 std::uint32_t CyclicLeg(std::int64_t leg_number, std::uint32_t leg_count) {
   const std::int64_t count = leg_count;
+  if (leg_number >= 1 && leg_number <= count) return static_cast<std::uint32_t>(leg_number);
+  if (leg_number < 1 && leg_number + count >= 1) return static_cast<std::uint32_t>(leg_number + count);
   const std::int64_t wrapped = ((leg_number - 1) % count + count) % count;
   return static_cast<std::uint32_t>(wrapped + 1);
 }
@@ -268,6 +274,21 @@ void FillRoute(const LegRecord& before, const LegRecord& chosen, WeekTime now, s
   leg->flight_number = FlightNumberOf(chosen);
 }
 
+// The leg of the moment once the window from `previous` (leg i - 1) to `current` (leg
+// i) holds now, as a leg number that may still need bringing round the cycle.
+std::int64_t ChooseLeg(const LegRecord& previous, const LegRecord& current, std::uint32_t i,
+                       std::int32_t flight_number, std::int16_t now_units) {
+  if (flight_number == 0) {
+    const bool early_in_previous =
+        InFirstHalf(Time13(previous.departure), Time13(current.departure), now_units) &&
+        InFirstHalf(Time13(previous.departure), Time13(previous.arrival), now_units);
+    return early_in_previous ? std::int64_t{i} - 1 : std::int64_t{i};
+  }
+  if (FlightNumberOf(previous) == flight_number) return std::int64_t{i} - 1;
+  if (FlightNumberOf(current) == flight_number) return i;
+  return std::int64_t{i} - 2;
+}
+
 bool StepBackRequested(float step_back) {
   std::uint32_t bits = 0;
   static_assert(sizeof bits == sizeof step_back);
@@ -289,7 +310,7 @@ bool ReadLegFromFile(PlatformFile* file, ScheduleFiles* files, ScheduleFileHeade
   // others all lie before it.
   LegRecord previous = {};
   if (plan.held >= n) {
-    DecodeLeg(plan.window + std::size_t{kLegRecordSize} * (n - 1), &previous);
+    DecodeLeg(WindowOf(plan) + std::size_t{kLegRecordSize} * (n - 1), &previous);
   } else {
     unsigned char last[kLegRecordSize];
     if (!ReadItem(file, plan.legs_offset + std::uint64_t{kLegRecordSize} * (n - 1), last, sizeof last))
@@ -306,26 +327,35 @@ bool ReadLegFromFile(PlatformFile* file, ScheduleFiles* files, ScheduleFileHeade
   // none hold, the plan is taken as unreadable.
   std::int64_t chosen = 0;
   bool found = false;
-  for (std::uint32_t i = 1; i <= n; ++i) {
-    LegRecord current = {};
-    if (!ReadLeg(&plan, i, &current)) return false;
-    if (InScheduleWindow(Time13(previous.departure), Time13(current.departure), now_units)) {
-      if (flight_number == 0) {
-        const bool early_in_previous =
-            InFirstHalf(Time13(previous.departure), Time13(current.departure), now_units) &&
-            InFirstHalf(Time13(previous.departure), Time13(previous.arrival), now_units);
-        chosen = early_in_previous ? std::int64_t{i} - 1 : std::int64_t{i};
-      } else if (FlightNumberOf(previous) == flight_number) {
-        chosen = std::int64_t{i} - 1;
-      } else if (FlightNumberOf(current) == flight_number) {
-        chosen = i;
-      } else {
-        chosen = std::int64_t{i} - 2;
+  if (plan.held >= n) {
+    // The whole plan is in the window, as nearly every plan is: the walk reads only
+    // each leg's departure word, and the two legs of the window that holds in whole.
+    const unsigned char* legs = WindowOf(plan);
+    std::uint16_t previous_departure = previous.departure;
+    for (std::uint32_t i = 1; i <= n; ++i) {
+      const unsigned char* bytes = legs + std::size_t{kLegRecordSize} * (i - 1);
+      const std::uint16_t departure = Little16(bytes);
+      if (InScheduleWindow(Time13(previous_departure), Time13(departure), now_units)) {
+        LegRecord current = {};
+        DecodeLeg(bytes, &current);
+        if (i > 1) DecodeLeg(bytes - kLegRecordSize, &previous);
+        chosen = ChooseLeg(previous, current, i, flight_number, now_units);
+        found = true;
+        break;
       }
-      found = true;
-      break;
+      previous_departure = departure;
     }
-    previous = current;
+  } else {
+    for (std::uint32_t i = 1; i <= n; ++i) {
+      LegRecord current = {};
+      if (!ReadLeg(&plan, i, &current)) return false;
+      if (InScheduleWindow(Time13(previous.departure), Time13(current.departure), now_units)) {
+        chosen = ChooseLeg(previous, current, i, flight_number, now_units);
+        found = true;
+        break;
+      }
+      previous = current;
+    }
   }
   if (!found) return false;
 
