@@ -101,6 +101,39 @@ class ListBuilder {
   bool used_[kSlots] = {};
 };
 
+constexpr std::size_t kCityKeyLength = 8;
+
+// An entry as the sort of the list sees it: the first eight characters of its city
+// folded to lower case and packed first character highest, zeros from the city's end
+// on. Keys of cities that differ in those characters order as CompareFolded orders the
+// cities; equal keys with a zero among them are cities that are equal; only equal keys
+// without one leave the rest of the cities to compare.
+struct CityKey {
+  std::uint64_t city;
+  std::uint16_t entry;
+};
+
+std::uint64_t CityKeyOf(const char* city) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < kCityKeyLength && city[i] != '\0'; ++i) {
+    key |= std::uint64_t{FoldToLower(city[i])} << (8 * (kCityKeyLength - 1 - i));
+  }
+  return key;
+}
+
+// CompareListEntries(a, b) < 0 for two entries that do not claim the first place.
+inline bool CityBefore(const CityKey& a, const CityKey& b, const AirportRecord* entries) {
+  if (a.city != b.city) return a.city < b.city;
+  const AirportRecord& left = entries[a.entry];
+  const AirportRecord& right = entries[b.entry];
+  if ((a.city & 0xFF) != 0) {
+    const int by_city = CompareFolded(left.city + kCityKeyLength, right.city + kCityKeyLength,
+                                      sizeof left.city - kCityKeyLength);
+    if (by_city != 0) return by_city < 0;
+  }
+  return CompareAirportByIcao(&left, &right) < 0;
+}
+
 // Entries 1 .. count in list order. An airport of the directory that calls its city
 // "All flights" claims the first place as the entry of all flights does, against every
 // other entry, its own kind included: such airports go before all others, the higher
@@ -122,9 +155,18 @@ void SortListEntries(AirportRecord* airports, std::int32_t count) {
   for (std::int32_t i = 0; i < count; ++i) {
     if (!IsAllFlightsCity(entries[i])) order[placed++] = static_cast<std::uint16_t>(i);
   }
-  std::sort(order + claimed, order + count, [entries](std::uint16_t a, std::uint16_t b) {
-    return CompareListEntries(&entries[a], &entries[b]) < 0;
-  });
+  // None of these claims the first place, so CompareListEntries orders them by city,
+  // then code: the sort compares keys of the cities' first characters instead, and the
+  // records only where those do not tell.
+  CityKey keys[kListCapacity];
+  const std::int32_t others = count - claimed;
+  for (std::int32_t i = 0; i < others; ++i) {
+    const std::uint16_t index = order[claimed + i];
+    keys[i] = {CityKeyOf(entries[index].city), index};
+  }
+  std::sort(keys, keys + others,
+            [entries](const CityKey& a, const CityKey& b) { return CityBefore(a, b, entries); });
+  for (std::int32_t i = 0; i < others; ++i) order[claimed + i] = keys[i].entry;
   // Entry i takes the record at order[i], following each cycle of the permutation.
   bool done[kListCapacity] = {};
   for (std::int32_t start = 0; start < count; ++start) {

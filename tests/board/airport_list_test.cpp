@@ -110,6 +110,46 @@ TEST_F(AirportListTest, AirportsOfACityCalledAllFlightsComeFirstLaterCodesBefore
                             }));
 }
 
+// Cities that share their first eight characters or more, that differ only in case,
+// that end where another goes on, and that are the same, ordered by city and then code.
+TEST_F(AirportListTest, OrdersCitiesByEveryCharacterAndEqualCitiesByCode) {
+  dat::DirectoryData directory = TestDirectory();
+  directory.airports.push_back({"FRAM", "FRM", "Frankfurt am Main", "One", ""});
+  directory.airports.push_back({"FRAH", "HHN", "Frankfurt-Hahn", "Two", ""});
+  directory.airports.push_back({"SFBA", "SFB", "San Francisco Bay", "Three", ""});
+  directory.airports.push_back({"SFOO", "SFO", "SAN FRANCISCO", "Four", ""});
+  directory.airports.push_back({"SBRJ", "SDU", "rio de janeiro", "Five", ""});
+  directory.airports.push_back({"SBGL", "GIG", "Rio de Janeiro", "Six", ""});
+  directory.airports.push_back({"EBBR", "BRU", "Brussels", "Seven", ""});
+  directory.airports.push_back({"EBCI", "CRL", "Brussels South", "Eight", ""});
+  directory.airports.push_back({"EBAA", "BAA", "BRUSSELS", "Nine", ""});
+  directory.airports.push_back({"XLNG", "XLN", "Abcdefghijklmnopqrstuvwxyz01234", "Ten", ""});
+  directory.airports.push_back({"XLNH", "XLH", "ABCDEFGHIJKLMNOPQRSTUVWXYZ01233", "Eleven", ""});
+  UseDirectory(directory);
+  traffic::TrafficPlan plan;
+  plan.aircraft = {ShuttlePlan("FRAH", "SFBA"), ShuttlePlan("SBRJ", "EBCI"), ShuttlePlan("EBBR", "FRAM"),
+                   ShuttlePlan("SFOO", "EBAA"), ShuttlePlan("SBGL", "XLNG"), ShuttlePlan("XLNH", "SBRJ")};
+  UseTraffic(plan);
+  for (std::int32_t index = 1; index <= 6; ++index)
+    AddAircraft(static_cast<ObjectId>(index), index, 0.0, 0.0, 0.0);
+
+  BuildAirportList();
+  EXPECT_EQ(DescribeList(), (std::vector<std::string>{
+                                kAllFlightsLine,
+                                "XLNH|XLH|ABCDEFGHIJKLMNOPQRSTUVWXYZ01233|Eleven|",
+                                "XLNG|XLN|Abcdefghijklmnopqrstuvwxyz01234|Ten|",
+                                "EBAA|BAA|BRUSSELS|Nine|",
+                                "EBBR|BRU|Brussels|Seven|",
+                                "EBCI|CRL|Brussels South|Eight|",
+                                "FRAM|FRM|Frankfurt am Main|One|",
+                                "FRAH|HHN|Frankfurt-Hahn|Two|",
+                                "SBGL|GIG|Rio de Janeiro|Six|",
+                                "SBRJ|SDU|rio de janeiro|Five|",
+                                "SFOO|SFO|SAN FRANCISCO|Four|",
+                                "SFBA|SFB|San Francisco Bay|Three|",
+                            }));
+}
+
 TEST_F(AirportListTest, ReadsEachAircraftInOrderAndLeavesOutOneWhoseReadFails) {
   traffic::TrafficPlan plan;
   plan.aircraft = {ShuttlePlan("EDDF", "EGLL")};
