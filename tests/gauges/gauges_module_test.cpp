@@ -376,8 +376,14 @@ TEST_F(GaugesModuleTest, ControlsShowTheirEffectAtOnceWhileTheRowsAreStillBeingR
   EXPECT_EQ(Lamps(), "power 1 mode 3 follow 1 title 3");
   Click("RangeButtons", {25, 8});
   EXPECT_EQ(Text("range"), "    8 nm  1/1");
-  EXPECT_EQ(Text("line0"), "") << "no rows before the traffic file opens";
-  EXPECT_FALSE(standin::WaitForWorkers(50)) << "the worker waits at the traffic file";
+  // The work for the earlier settings, which reached no aircraft, may still be finishing
+  // as the range changes: the refresh at 8 nm then goes to the worker at the next redraw.
+  bool held = false;
+  for (int round = 0; round < 20 && !held; ++round) {
+    EXPECT_EQ(Text("line0"), "") << "no rows before the traffic file opens";
+    held = !standin::WaitForWorkers(50);
+  }
+  EXPECT_TRUE(held) << "the worker waits at the traffic file";
 
   FifoWriter writer(folder_.File("Scenery/World/traffic.bgl"));
   writer.Start();
