@@ -146,18 +146,23 @@ void Win32StopWorker(PlatformWorker* handle) {
   ReleaseWorker(worker);
 }
 
+// At the unload of the module file without its deinit routine the loader lock is held,
+// and a thread cannot end without it, so a thread of the module's is not let end by
+// itself: it is told to stop, its run in progress (which needs no lock of the loader's)
+// is let return for a bounded time, and the thread, out of its run, is ended there.
+void EndOutsideItsRun(HANDLE thread, volatile LONG* stopping, volatile LONG* running) {
+  InterlockedExchange(stopping, 1);
+  for (DWORD waited = 0; waited < kAbandonWaitMs && InterlockedCompareExchange(running, 0, 0) != 0; ++waited) {
+    Sleep(1);
+  }
+  TerminateThread(thread, 0);
+}
+
 void Win32AbandonWorker(PlatformWorker* handle) {
   auto* worker = reinterpret_cast<Win32Worker*>(handle);
   if (!worker || !worker->used) return;
-  // The loader lock is held here, and a thread cannot end without it, so the thread is
-  // not woken to end by itself. A run in progress reads files and needs no lock of the
-  // loader's: it is let finish, and the thread, back in its wait, is ended there.
-  InterlockedExchange(&worker->stopping, 1);
-  for (DWORD waited = 0; waited < kAbandonWaitMs && InterlockedCompareExchange(&worker->running, 0, 0) != 0;
-       ++waited) {
-    Sleep(1);
-  }
-  TerminateThread(worker->thread, 0);
+  // Not woken: back in its wait after the run, it is ended there.
+  EndOutsideItsRun(worker->thread, &worker->stopping, &worker->running);
   ReleaseWorker(worker);
 }
 
@@ -216,15 +221,7 @@ void Win32StopService(PlatformService* handle) {
 void Win32AbandonService(PlatformService* handle) {
   auto* service = reinterpret_cast<Win32Service*>(handle);
   if (!service || !service->used) return;
-  // As for the worker: the loader lock is held here and the thread cannot end without
-  // it. The run in progress is let return from its wait, and the thread, out of it, is
-  // ended where it stands.
-  InterlockedExchange(&service->stopping, 1);
-  for (DWORD waited = 0; waited < kAbandonWaitMs && InterlockedCompareExchange(&service->running, 0, 0) != 0;
-       ++waited) {
-    Sleep(1);
-  }
-  TerminateThread(service->thread, 0);
+  EndOutsideItsRun(service->thread, &service->stopping, &service->running);
   CloseHandle(service->thread);
   *service = Win32Service{};
 }

@@ -19,6 +19,7 @@
 #include "sim/module_host.h"
 #include "sim/panel_host.h"
 #include "sim/traffic_standin.h"
+#include "tests/support/loopback_port.h"
 #include "tests/support/temp_folder.h"
 
 namespace gantrel {
@@ -44,15 +45,10 @@ int Connect(std::uint16_t port) {
 
 // A port nobody listens on now: one the system gave and took back.
 std::uint16_t FreePort() {
-  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in where{};
-  where.sin_family = AF_INET;
-  where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(probe, reinterpret_cast<const sockaddr*>(&where), sizeof where);
-  socklen_t size = sizeof where;
-  ::getsockname(probe, reinterpret_cast<sockaddr*>(&where), &size);
-  ::close(probe);
-  return ntohs(where.sin_port);
+  std::uint16_t port = 0;
+  const int probe = testing::ListenOnLoopback(&port);
+  if (probe >= 0) ::close(probe);
+  return port;
 }
 
 class WebDisplayModuleTest : public ::testing::Test {
@@ -183,15 +179,10 @@ TEST_F(WebDisplayModuleTest, EveryWayTheModuleGoesClosesItsPortAndStopsItsTimer)
 }
 
 TEST_F(WebDisplayModuleTest, APortItCannotHaveLeavesTheDisplayOffAndSaysWhy) {
-  const int other = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in where{};
-  where.sin_family = AF_INET;
-  where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(other, reinterpret_cast<const sockaddr*>(&where), sizeof where), 0);
-  ASSERT_EQ(::listen(other, 1), 0);
-  socklen_t size = sizeof where;
-  ::getsockname(other, reinterpret_cast<sockaddr*>(&where), &size);
-  const unsigned taken = ntohs(where.sin_port);
+  std::uint16_t port = 0;
+  const int other = testing::ListenOnLoopback(&port);
+  ASSERT_GE(other, 0);
+  const unsigned taken = port;
   folder_.Write("Gauges/Gantrel.ini", "[web]\r\nport=" + std::to_string(taken) + "\r\nport=x\r\n");
 
   ASSERT_TRUE(host_.Service("Gantrel", 4));

@@ -17,6 +17,7 @@
 
 #include "platform/standin_os.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/loopback_port.h"
 #include "web/web_routes.h"
 #include "web/web_server.h"
 
@@ -69,6 +70,9 @@ class WebLoopbackTest : public ::testing::Test {
   }
   void TearDown() override {
     StopWebServer();
+    // A test may have put calls of its own in place.
+    g_platform_calls = kPlatformDefaultCalls;
+    g_web_board_calls = kWebBoardDefaultCalls;
     standin::SetNetworkEnabled(false);
     standin::Reset();
   }
@@ -210,25 +214,17 @@ TEST_F(WebLoopbackTest, OnItsOwnThreadItServesBoardsWhileTheSimulatorsThreadOnly
   StopWebServer();
   EXPECT_EQ(standin::ServiceCount(), 0u);
   EXPECT_FALSE(LoopbackClient(port).connected());
-  g_platform_calls = kPlatformDefaultCalls;
-  g_web_board_calls = kWebBoardDefaultCalls;
   g_served_board.reset();
 }
 
 TEST_F(WebLoopbackTest, APortAnotherProgramHoldsIsRefusedWithItsReason) {
   StopWebServer();
-  const int other = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in where{};
-  where.sin_family = AF_INET;
-  where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(other, reinterpret_cast<const sockaddr*>(&where), sizeof where), 0);
-  ASSERT_EQ(::listen(other, 1), 0);
-  socklen_t size = sizeof where;
-  ASSERT_EQ(::getsockname(other, reinterpret_cast<sockaddr*>(&where), &size), 0);
+  std::uint16_t port = 0;
+  const int other = testing::ListenOnLoopback(&port);
+  ASSERT_GE(other, 0);
 
   char reason[kSocketReasonSize] = {};
-  EXPECT_FALSE(
-      StartWebServer(WebSettings{true, kLoopbackAddress, ntohs(where.sin_port)}, reason, sizeof reason));
+  EXPECT_FALSE(StartWebServer(WebSettings{true, kLoopbackAddress, port}, reason, sizeof reason));
   EXPECT_STREQ(reason, "cannot bind: the port is in use by another program");
   EXPECT_FALSE(g_web_server.open);
   ::close(other);
