@@ -243,16 +243,13 @@ void AirportListFloor(benchmark::State& state, const char* name) {
 void RegisterRefreshBenchmarks(const WorldSize* world) {
   for (const ModeCase& c : kModes) {
     if (c.world != world) continue;
-    const std::string stem = std::string("Refresh/") + c.name;
-    Register(stem + "/module", RefreshModule, &c)->Unit(benchmark::kMicrosecond);
-    Register(stem + "/floor", RefreshFloor, &c)->Unit(benchmark::kMicrosecond);
+    RegisterPair(std::string("Refresh/") + c.name, RefreshModule, RefreshFloor, &c);
   }
 }
 
 void RegisterBoardBenchmarks() {
   RegisterRefreshBenchmarks(&kLargeFilesWorld);
-  Register("AirportList/module", AirportListModule)->Unit(benchmark::kMicrosecond);
-  Register("AirportList/floor", AirportListFloor)->Unit(benchmark::kMicrosecond);
+  RegisterPair("AirportList", AirportListModule, AirportListFloor);
   RegisterRefreshBenchmarks(&kPackagesWorld);
 }
 
