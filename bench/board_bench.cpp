@@ -18,6 +18,7 @@
 #include "bench/measure.h"
 #include "board/aircraft_schedule.h"
 #include "board/board.h"
+#include "board/board_rows.h"
 #include "common/text.h"
 #include "host/host_services.h"
 #include "host/traffic_calls.h"
@@ -97,10 +98,24 @@ void RefreshModule(benchmark::State& state, const char* name, const ModeCase* c)
   state.counters["rows"] = g_board.row_count;
 }
 
-// The file work of a refresh at the least: each schedule read it makes (one for each
-// aircraft in range, as every traffic read of this world succeeds; the leg a parked
-// board shows comes from the records of the same read) through its file, opened once.
-FileWork RefreshFileWork(World& world) {
+// The file work of a refresh at the least: each schedule read it makes, one for each
+// aircraft in range that the mode's rules of light and height leave to its schedule (a
+// parked board's leg comes from the same read), through its file, opened once.
+FileWork RefreshFileWork(World& world, BoardMode mode) {
+  FileWork work;
+  for (std::uint32_t slot = 0; slot < world.traffic().count(); ++slot) {
+    const testing::FixedAircraft& aircraft = world.traffic().at(slot);
+    AircraftReading reading{};
+    reading.engine = aircraft.numbers[VariableEngCombustion];
+    reading.height_m = aircraft.numbers[VariablePlaneAltAboveGround];
+    reading.navlight = aircraft.numbers[VariableLightNav];
+    if (CanBeListed(mode, reading)) work.AddScheduleRead(aircraft);
+  }
+  return work;
+}
+
+// The list build's: a schedule read for every aircraft in range.
+FileWork ListFileWork(World& world) {
   FileWork work;
   for (std::uint32_t slot = 0; slot < world.traffic().count(); ++slot)
     work.AddScheduleRead(world.traffic().at(slot));
@@ -202,7 +217,7 @@ std::size_t ReadBoardTraffic(bool rows, const std::vector<ObjectId>& listed) {
 void RefreshFloor(benchmark::State& state, const char* name, const ModeCase* c) {
   World& world = TheWorld(*c->world);
   CaseTraffic traffic(world, *c);
-  const FileWork work = RefreshFileWork(world);
+  const FileWork work = RefreshFileWork(world, c->mode);
   CheckSameFileWork("refresh", world.RecordFileWork([] { Refresh(); }), work);
   std::vector<ObjectId> listed;
   const DirectoryWork searches = RowsDirectoryWork(world, c->mode, &listed);
@@ -227,7 +242,7 @@ void AirportListModule(benchmark::State& state, const char* name) {
 
 void AirportListFloor(benchmark::State& state, const char* name) {
   World& world = TheWorld();
-  const FileWork work = RefreshFileWork(world);
+  const FileWork work = ListFileWork(world);
   CheckSameFileWork("airport list", world.RecordFileWork([] { BuildAirportList(); }), work);
   const DirectoryWork searches = ListDirectoryWork(world);
   MeasureLoop(state, name, [&] {

@@ -251,7 +251,7 @@ void BuildAirportList() {
   if (carry) carried = *active;
 
   TrafficReadings* readings = ReadingsAtOnce();
-  ReadTraffic(readings, g_board_state.range_m, ReadingForList);
+  ReadTraffic(readings, g_board_state.range_m, ReadingForList, 0);
   ScheduleFiles files;  // as in the refresh: each file opened once, all closed at the end
   BuildAirportTable(*readings, carry ? &carried : nullptr, &files, {g_board.airports, &g_board.airport_count},
                     nullptr);

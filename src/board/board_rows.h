@@ -13,6 +13,11 @@
 
 namespace gantrel {
 
+// Whether an aircraft with these readings can be a row of the board in `mode`, whatever
+// its schedule gives: the rows' rules of light and height, taken at their widest. The
+// rows read the schedule, and the readings the callsign, of such aircraft alone.
+bool CanBeListed(BoardMode mode, const AircraftReading& aircraft);
+
 // The rows of the order's board from the readings, sorted. False, with the table in no
 // useful state, when `cancel` (if given) was set before the rows were whole.
 bool BuildRows(const TrafficReadings& readings, const RowsOrder& order, ScheduleFiles* files, RowTable table,

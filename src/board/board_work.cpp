@@ -48,7 +48,7 @@ void SubmitRows() {
   RowsJob& job = g_work.rows;
   job.order = CurrentRowsOrder();
   job.control.range_m = g_board_state.range_m;
-  ReadTraffic(&job.readings, job.control.range_m, ReadingForRows);
+  ReadTraffic(&job.readings, job.control.range_m, ReadingForRows, RowModeOf(job.order.mode));
   QueueJob(&job.control);
 }
 
@@ -59,7 +59,7 @@ void SubmitList() {
   job.carry = active != nullptr && g_board.active_airport != 0;
   if (job.carry) job.carried = *active;
   job.control.range_m = g_board_state.range_m;
-  ReadTraffic(&job.readings, job.control.range_m, ReadingForList);
+  ReadTraffic(&job.readings, job.control.range_m, ReadingForList, 0);
   QueueJob(&job.control);
 }
 

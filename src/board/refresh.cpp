@@ -15,6 +15,12 @@ constexpr double kVfrThresholdM = 915.0;   // 3 000 ft above ground
 constexpr float kStepBack = 1.0f;
 constexpr float kNoStepBack = 0.0f;
 
+// The light that decides a row: a running engine counts as a lit aircraft, whatever its
+// navigation light says.
+double RowsNavlight(const AircraftReading& aircraft) {
+  return aircraft.engine != 0.0 ? 1.0 : aircraft.navlight;
+}
+
 bool Listed(BoardMode mode, const ScheduleLeg& leg, double engine, double height_m, double navlight,
             WeekTime now) {
   const double threshold_m = leg.is_vfr != 0 ? kVfrThresholdM : kIfrThresholdM;
@@ -36,6 +42,22 @@ bool Listed(BoardMode mode, const ScheduleLeg& leg, double engine, double height
 
 }  // namespace
 
+bool CanBeListed(BoardMode mode, const AircraftReading& aircraft) {
+  const double navlight = RowsNavlight(aircraft);
+  switch (mode) {
+    case ModeArrivals:
+    case ModeDepartures:
+      // Lit, and below the higher of the two heights.
+      return navlight != 0.0 && aircraft.height_m < kIfrThresholdM;
+    case ModeEnRoute:
+      // At the lower of the two heights or above.
+      return aircraft.height_m >= kVfrThresholdM;
+    case ModeParked:
+      return navlight == 0.0;
+  }
+  return false;
+}
+
 bool BuildRows(const TrafficReadings& readings, const RowsOrder& order, ScheduleFiles* files, RowTable table,
                const std::atomic<bool>* cancel) {
   *table.row_count = 0;
@@ -47,23 +69,20 @@ bool BuildRows(const TrafficReadings& readings, const RowsOrder& order, Schedule
     if (cancel && cancel->load(std::memory_order_relaxed)) return false;
     const AircraftReading& aircraft = readings.aircraft[i];
     if (!(aircraft.uses & ReadingForRows)) continue;
+    // What the readings alone rule out needs no schedule.
+    if (!CanBeListed(order.mode, aircraft)) continue;
     if (!BuildSchedulePath(path, sizeof path, aircraft.traffic_file)) continue;
 
-    const std::int32_t flight_number = RequestedFlightNumber(aircraft.engine, aircraft.flight_number_text);
-    // A running engine counts as a lit aircraft, whatever its navigation light says.
-    const double navlight = aircraft.engine != 0.0 ? 1.0 : aircraft.navlight;
-    ScheduleLeg without_step_back;
-    ScheduleLeg leg = ReadScheduleLeg(files, path, now, aircraft.traffic_index, flight_number, kStepBack,
-                                      &without_step_back);
+    const double navlight = RowsNavlight(aircraft);
+    // A parked aircraft is shown with the leg its schedule gives for now, without the
+    // step back to the leg it last flew and with no flight number; whether it is listed
+    // does not depend on its schedule.
+    const bool parked = order.mode == ModeParked;
+    const std::int32_t flight_number =
+        parked ? 0 : RequestedFlightNumber(aircraft.engine, aircraft.flight_number_text);
+    const ScheduleLeg leg =
+        ReadScheduleLeg(files, path, now, aircraft.traffic_index, flight_number, parked ? kNoStepBack : kStepBack);
     if (!Listed(order.mode, leg, aircraft.engine, aircraft.height_m, navlight, now)) continue;
-    if (order.mode == ModeParked) {
-      // A parked aircraft is shown with the leg its schedule gives for now, without the
-      // step back to the leg it last flew that the first read may have taken, and with
-      // no flight number. Its engine is off, so the first read was asked for none
-      // either, and the records it read give that leg as a second read of them would.
-      leg = flight_number == 0 ? without_step_back
-                               : ReadScheduleLeg(files, path, now, aircraft.traffic_index, 0, kNoStepBack);
-    }
     AddFlightRow(leg, aircraft.id, aircraft.atc_airline, &rows);
   }
   SortRows(table.rows, *table.row_count, order.mode);
@@ -74,7 +93,7 @@ void Refresh() {
   if (!g_board_state.power) return;
   g_board.row_count = 0;
   TrafficReadings* readings = ReadingsAtOnce();
-  ReadTraffic(readings, g_board_state.range_m, ReadingForRows);
+  ReadTraffic(readings, g_board_state.range_m, ReadingForRows, RowModeOf(g_board_state.mode));
   // Each traffic file opened once for all its aircraft, and closed when the refresh
   // returns.
   ScheduleFiles files;

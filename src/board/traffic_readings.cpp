@@ -1,6 +1,7 @@
 // The traffic readings of one refresh or list build.
 #include "board/traffic_readings.h"
 
+#include "board/board_rows.h"
 #include "host/traffic_calls.h"
 
 namespace gantrel {
@@ -10,7 +11,14 @@ constexpr std::uint32_t kLiveIndex = 1;
 constexpr std::uint32_t kTextIndex = 0;
 
 // The aircraft's reads for the given uses; the uses they serve, 0 for none.
-std::uint8_t ReadAircraft(AircraftReading* out, std::uint8_t uses) {
+bool ListedByAny(RowModes row_modes, const AircraftReading& aircraft) {
+  for (const BoardMode mode : {ModeArrivals, ModeDepartures, ModeEnRoute, ModeParked}) {
+    if ((row_modes & RowModeOf(mode)) && CanBeListed(mode, aircraft)) return true;
+  }
+  return false;
+}
+
+std::uint8_t ReadAircraft(AircraftReading* out, std::uint8_t uses, RowModes row_modes) {
   const ObjectId id = out->id;
   if (!GetTrafficString(id, VariableAtcFlightNumber, out->flight_number_text, kAtcFlightNumberSize,
                         kTextIndex))
@@ -28,7 +36,7 @@ std::uint8_t ReadAircraft(AircraftReading* out, std::uint8_t uses) {
   }
   if (!GetTrafficFileOf(id, out->traffic_file, kTrafficFileNameSize, &out->traffic_index)) return 0;
   // The callsign belongs to the row; a failed read leaves it empty.
-  if (served & ReadingForRows)
+  if ((served & ReadingForRows) && ListedByAny(row_modes, *out))
     GetTrafficString(id, VariableAtcAirline, out->atc_airline, kAtcAirlineSize, kTextIndex);
   return served;
 }
@@ -40,7 +48,7 @@ TrafficReadings* ReadingsAtOnce() {
   return &readings;
 }
 
-void ReadTraffic(TrafficReadings* out, double range_m, std::uint8_t uses) {
+void ReadTraffic(TrafficReadings* out, double range_m, std::uint8_t uses, RowModes row_modes) {
   out->now = ReadSimWeekTime();
   out->local_offset_hours = (uses & ReadingForRows) ? ReadLocalOffsetHours() : 0;
   ObjectId ids[kAircraftCapacity] = {};
@@ -55,7 +63,7 @@ void ReadTraffic(TrafficReadings* out, double range_m, std::uint8_t uses) {
     aircraft.height_m = 0.0;
     aircraft.navlight = 0.0;
     aircraft.atc_airline[0] = '\0';
-    aircraft.uses = ReadAircraft(&aircraft, uses);
+    aircraft.uses = ReadAircraft(&aircraft, uses, row_modes);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "board/aircraft_schedule.h"
+#include "board/board.h"
 #include "host/traffic_interface.h"
 #include "host/traffic_variables.h"
 #include "schedule/week_clock.h"
@@ -45,9 +46,14 @@ struct TrafficReadings {
 // run on the simulator's thread one at a time (the board's work has rooms of its own).
 TrafficReadings* ReadingsAtOnce();
 
+// The boards whose rows readings are for, as a set of their modes.
+using RowModes = std::uint8_t;
+constexpr RowModes RowModeOf(BoardMode mode) { return static_cast<RowModes>(1u << mode); }
+
 // Reads the aircraft within range_m for the given uses (ReadingUse bits). The local
 // offset is read only for the rows. For both uses an aircraft whose height or light
-// cannot be read still serves the list.
-void ReadTraffic(TrafficReadings* out, double range_m, std::uint8_t uses);
+// cannot be read still serves the list. The callsign, which only a row shows, is read
+// of the aircraft that a board of `row_modes` can list by their readings.
+void ReadTraffic(TrafficReadings* out, double range_m, std::uint8_t uses, RowModes row_modes);
 
 }  // namespace gantrel

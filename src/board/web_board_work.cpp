@@ -116,7 +116,8 @@ void FillWebJob(const WebRequest& request, std::uint64_t now_ms) {
     }
   }
   job.control.range_m = kWebRangeM;
-  ReadTraffic(&job.readings, kWebRangeM, ReadingForRows | ReadingForList);
+  ReadTraffic(&job.readings, kWebRangeM, ReadingForRows | ReadingForList,
+              RowModeOf(ModeDepartures) | RowModeOf(ModeArrivals));
   for (std::size_t ring = 0; ring < kRingCount; ++ring) {
     job.ring_counts[ring] = job.automatic
                                 ? GetTrafficObjectsInRadius(kRingRangesNm[ring] * kMetresPerNauticalMile,

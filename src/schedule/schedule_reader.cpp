@@ -37,9 +37,12 @@ constexpr float kDepartingSoonHours = 0.28f;
 constexpr std::uint32_t kStepBackOnBits = 0x3F800000;  // 1.0f
 
 constexpr std::size_t kHeaderAreaSize = 20;  // 0xD4 to 0xE8: the aircraft count to the table offset
-// Legs read in one go. Plans of real traffic files have a few dozen legs at most, so a
-// whole plan usually arrives with its header in a single read.
-constexpr std::uint32_t kLegWindow = 96;
+// Legs read in one go. A daily plan of real traffic files has a handful of legs and a
+// weekly one a few dozen at most, so a whole plan usually arrives with its header in a
+// single read; a longer one reads its later legs as the walk reaches them. Every byte
+// read past a plan's end is still copied, which natively cost a refresh of 500
+// aircraft a sixth of its time when the window held 96 legs.
+constexpr std::uint32_t kLegWindow = 32;
 constexpr std::uint32_t kLegsKeptBehind = 3;
 
 constexpr char kUnknownCode[kCodeLength] = {'-', '-', '-', '-'};

@@ -218,7 +218,13 @@ TEST_F(BoardWorkTest, TheWorkersListIsTheListBuiltAtOnceAndCarriesTheActiveAirpo
 TEST_F(BoardWorkTest, TheFilesAreReadOnTheWorkerAndAllClosedWhenTheWorkIsDone) {
   AddWorldAircraft();
   const std::size_t open_before = standin::OpenFileCount();
-  for (BoardMode mode : {ModeDepartures, ModeParked}) {
+  // The parked board reads the schedules of the dark aircraft alone, which all fly from
+  // one of the files here.
+  const struct {
+    BoardMode mode;
+    int files;
+  } modes[] = {{ModeDepartures, kFiles}, {ModeParked, 1}};
+  for (const auto& [mode, files] : modes) {
     SCOPED_TRACE(mode);
     g_board_state.mode = mode;
     g_opens = 0;
@@ -229,7 +235,7 @@ TEST_F(BoardWorkTest, TheFilesAreReadOnTheWorkerAndAllClosedWhenTheWorkIsDone) {
     traffic_.set_record_calls(false);
     EXPECT_EQ(calls.front(), "GetObjectsInRadius 7408.0 500");
     Finish();
-    EXPECT_EQ(g_opens, kFiles);
+    EXPECT_EQ(g_opens, files);
     EXPECT_EQ(g_opens_on_main, 0);
     EXPECT_EQ(standin::OpenFileCount(), open_before);
     EXPECT_GT(g_board.row_count, 0u);

@@ -190,19 +190,41 @@ TEST_F(RefreshTest, OpensEachTrafficFileOnceARefreshAndAfreshAtTheNext) {
       {7, "traffic", 2},         {8, "traffic_missing", 1}, {9, "traffic_c", 1},
   };
   for (const auto& a : aircraft) {
-    AddAircraft(a.id, a.index, 0.0, 0.0, 0.0).traffic_file =
-        std::string("Scenery\\World\\scenery\\") + a.file;
+    AddAircraft(a.id, a.index, 0.0, 0.0, 0.0).traffic_file = std::string("Scenery\\World\\scenery\\") + a.file;
   }
   const std::size_t open_before = standin::OpenFileCount();
-  for (BoardMode mode : {ModeArrivals, ModeDepartures, ModeEnRoute, ModeParked}) {
-    SCOPED_TRACE("mode " + std::to_string(mode));
-    g_board_state.mode = mode;
+  // Each mode with every aircraft as its board may list them: lit on the ground, high in
+  // the air, dark at the stand.
+  const struct {
+    BoardMode mode;
+    double height_m;
+    double navlight;
+  } modes[] = {
+      {ModeArrivals, 0.0, 1.0}, {ModeDepartures, 0.0, 1.0}, {ModeEnRoute, 5000.0, 1.0}, {ModeParked, 0.0, 0.0}};
+  for (const auto& m : modes) {
+    SCOPED_TRACE("mode " + std::to_string(m.mode));
+    for (const auto& a : aircraft) {
+      traffic_.Find(a.id)->numbers["PLANE ALT ABOVE GROUND"] = m.height_m;
+      traffic_.Find(a.id)->numbers["LIGHT NAV"] = m.navlight;
+    }
+    g_board_state.mode = m.mode;
     g_opens = 0;
     Refresh();
     EXPECT_EQ(g_opens, 4u);
     EXPECT_EQ(standin::OpenFileCount(), open_before);
   }
   ASSERT_EQ(g_board.row_count, 9u);  // every aircraft parked
+  // A board that none of them can be on by their light and height reads no schedule.
+  for (BoardMode mode : {ModeArrivals, ModeDepartures, ModeEnRoute}) {
+    g_board_state.mode = mode;
+    g_opens = 0;
+    Refresh();
+    EXPECT_EQ(g_opens, 0u);
+    EXPECT_EQ(g_board.row_count, 0u);
+  }
+  g_board_state.mode = ModeParked;
+  Refresh();
+  ASSERT_EQ(g_board.row_count, 9u);
   g_opens = 0;
   BuildAirportList();
   EXPECT_EQ(g_board.airport_count, 7);
