@@ -337,11 +337,11 @@ void FileWork::AddScheduleRead(const testing::FixedAircraft& aircraft) {
     reads.push_back({index, kCountOffset, kHeaderAreaEnd - kCountOffset});
   }
   FileUse& use = uses_[index];
-  // A table of M entries is read in 8 x M bytes and keeps 4 x M of the room.
-  const std::uint64_t room_words = kScheduleTableSpaceBytes / 4 - table_words_kept_;
-  if (++use.uses == 2 && std::uint64_t{count} * 2 <= room_words && count > 0) {
+  // A table of M entries is read in 8 x M bytes and keeps them in the room.
+  const std::uint64_t room_entries = kScheduleTableSpaceBytes / traffic::kTableEntrySize - table_entries_kept_;
+  if (++use.uses == 2 && std::uint64_t{count} <= room_entries && count > 0) {
     use.whole_table = true;
-    table_words_kept_ += count;
+    table_entries_kept_ += count;
     reads.push_back({index, table + traffic::kTableEntrySize, std::size_t{count} * traffic::kTableEntrySize});
   }
   if (!use.whole_table) reads.push_back({index, entry, 4});

@@ -61,7 +61,7 @@ struct FileWork {
     bool whole_table = false;
   };
   std::vector<FileUse> uses_;
-  std::uint64_t table_words_kept_ = 0;
+  std::uint64_t table_entries_kept_ = 0;
 };
 
 class World {

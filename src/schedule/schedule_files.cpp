@@ -9,8 +9,7 @@
 namespace gantrel {
 namespace {
 
-constexpr std::size_t kTableSpaceWords = kScheduleTableSpaceBytes / sizeof(std::uint32_t);
-constexpr std::uint64_t kEntryWords = 2;
+constexpr std::uint64_t kEntryBytes = 8;
 // Twice the slots, a power of two: a search meets few taken buckets before its own.
 constexpr std::size_t kBucketCount = 1024;
 static_assert(kBucketCount >= 2 * kScheduleFileSlots && (kBucketCount & (kBucketCount - 1)) == 0);
@@ -24,7 +23,7 @@ struct ScheduleFilesRoom {
   // The slots by a hash of their paths: slot + 1, 0 when free; all 0 while the room is
   // free.
   std::uint16_t buckets[kBucketCount];
-  std::uint32_t table_space[kTableSpaceWords];
+  unsigned char table_space[kScheduleTableSpaceBytes];
   // The board's worker and the simulator's thread may each make a table of files.
   std::atomic<bool> taken;
 };
@@ -92,14 +91,14 @@ void CloseScheduleFiles(ScheduleFiles* files) {
   files->table_space_used = 0;
 }
 
-std::uint32_t* TableSpaceFor(ScheduleFiles* files, std::uint64_t entries) {
+unsigned char* TableSpaceFor(ScheduleFiles* files, std::uint64_t entries) {
   if (!files || !files->room) return nullptr;
-  if (entries > (kTableSpaceWords - files->table_space_used) / kEntryWords) return nullptr;
+  if (entries > (kScheduleTableSpaceBytes - files->table_space_used) / kEntryBytes) return nullptr;
   return files->room->table_space + files->table_space_used;
 }
 
 void KeepTableSpace(ScheduleFiles* files, std::uint64_t entries) {
-  files->table_space_used += static_cast<std::size_t>(entries);
+  files->table_space_used += static_cast<std::size_t>(entries * kEntryBytes);
 }
 
 }  // namespace gantrel

@@ -24,10 +24,10 @@ constexpr std::size_t kScheduleFileSlots = 512;
 // The longest path a slot holds, its terminator included; a longer path gets no slot.
 constexpr std::size_t kScheduleFilePathSize = 260;
 // Room for the aircraft tables that the table of files reads whole (static storage):
-// a table of M aircraft is read in one go of 8 x M bytes and keeps 4 x M of them, the
-// flight plan offsets. 16 384 aircraft in all, more than the files of a busy airport
-// hold together; a table that no longer fits is read entry by entry.
-constexpr std::size_t kScheduleTableSpaceBytes = 65536;
+// a table of M aircraft is read in one go of 8 x M bytes and kept as read, its entries
+// decoded as they are wanted. 16 384 aircraft in all, more than the files of a busy
+// airport hold together; a table that no longer fits is read entry by entry.
+constexpr std::size_t kScheduleTableSpaceBytes = 131072;
 
 enum class ScheduleHeaderState : std::uint8_t { Unread, Read, Unreadable };
 
@@ -43,7 +43,7 @@ struct ScheduleFileHeader {
   std::uint32_t table_offset;
   std::uint32_t entry_reads;          // entries read one at a time
   bool table_tried;                   // the table was to be read whole once
-  const std::uint32_t* plan_offsets;  // the table read whole, first entry first; else null
+  const unsigned char* table;         // the table read whole, first entry first; else null
 };
 
 struct ScheduleFile {
@@ -76,7 +76,7 @@ struct ScheduleFiles {
 
   ScheduleFilesRoom* room = nullptr;  // null when another table of files holds it
   std::size_t used = 0;               // slots in use, the first ones
-  std::size_t table_space_used = 0;   // words kept by tables read whole
+  std::size_t table_space_used = 0;   // bytes kept by tables read whole
 };
 
 // The slot of the file at `path`, which is opened when the table first meets it. Null
@@ -86,8 +86,8 @@ ScheduleFile* UseScheduleFile(ScheduleFiles* files, const char* path);
 
 // Room for reading a table of `entries` aircraft whole (8 bytes each) at the end of
 // what the table of files keeps; null when it does not fit or there is no room at all.
-// KeepTableSpace then keeps the first `entries` words of it.
-std::uint32_t* TableSpaceFor(ScheduleFiles* files, std::uint64_t entries);
+// KeepTableSpace then keeps it.
+unsigned char* TableSpaceFor(ScheduleFiles* files, std::uint64_t entries);
 void KeepTableSpace(ScheduleFiles* files, std::uint64_t entries);
 
 }  // namespace gantrel

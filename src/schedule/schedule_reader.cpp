@@ -160,22 +160,15 @@ bool ReadHeader(PlatformFile* file, ScheduleFileHeader* header) {
   return header->state == ScheduleHeaderState::Read;
 }
 
-// The whole aircraft table of the file, its flight plan offsets kept in the room of
-// the table of files, first entry first; null, and nothing kept, when it does not fit
-// there or the file does not hold all of it, and its entries are read one by one.
-const std::uint32_t* ReadWholeTable(PlatformFile* file, ScheduleFiles* files,
-                                    const ScheduleFileHeader& header) {
+// The whole aircraft table of the file, kept as read in the room of the table of
+// files, first entry first; null, and nothing kept, when it does not fit there or the
+// file does not hold all of it, and its entries are read one by one.
+const unsigned char* ReadWholeTable(PlatformFile* file, ScheduleFiles* files, const ScheduleFileHeader& header) {
   const std::uint64_t entries = header.aircraft_count;
-  std::uint32_t* space = TableSpaceFor(files, entries);
+  unsigned char* space = TableSpaceFor(files, entries);
   if (!space || entries == 0) return nullptr;
-  auto* bytes = reinterpret_cast<unsigned char*>(space);
   const std::size_t size = static_cast<std::size_t>(entries * kTableEntrySize);
-  if (!ReadItem(file, std::uint64_t{header.table_offset} + kTableEntrySize, bytes, size)) return nullptr;
-  // Each offset moves forward over bytes already taken: word i lies before entry i's
-  // offset, which lies at byte 8 x i + 4.
-  for (std::size_t i = 0; i < entries; ++i) {
-    space[i] = Little32(bytes + kTableEntrySize * i + kTableEntryPlanOffset);
-  }
+  if (!ReadItem(file, std::uint64_t{header.table_offset} + kTableEntrySize, space, size)) return nullptr;
   KeepTableSpace(files, entries);
   return space;
 }
@@ -188,10 +181,10 @@ bool PlanOffsetOf(PlatformFile* file, ScheduleFiles* files, ScheduleFileHeader* 
   const std::uint32_t aircraft_count = header->aircraft_count;
   if (files && !header->table_tried && header->entry_reads > 0) {
     header->table_tried = true;
-    header->plan_offsets = ReadWholeTable(file, files, *header);
+    header->table = ReadWholeTable(file, files, *header);
   }
-  if (header->plan_offsets) {
-    *plan_offset = header->plan_offsets[aircraft_count - position];
+  if (header->table) {
+    *plan_offset = Little32(header->table + kTableEntrySize * (aircraft_count - position) + kTableEntryPlanOffset);
     return true;
   }
   ++header->entry_reads;

@@ -650,10 +650,10 @@ TrafficPlan NumberedAircraft(std::uint32_t count) {
 // of files holds is read entry by entry. The legs are those the reads alone give.
 TEST_F(ScheduleReaderTest, ReadsTheAircraftTableWholeForTheSecondAircraftOfAFile) {
   const std::string six = WriteNamed("traffic_six", NumberedAircraft(6));
-  const std::string full = WriteNamed("traffic_full", NumberedAircraft(8192));  // 65 536 bytes of table
-  const std::string over = WriteNamed("traffic_over", NumberedAircraft(8193));
-  const std::string big = WriteNamed("traffic_big", NumberedAircraft(6000));
-  const std::string big_too = WriteNamed("traffic_big_too", NumberedAircraft(6000));
+  const std::string full = WriteNamed("traffic_full", NumberedAircraft(16384));  // 131 072 bytes of table
+  const std::string over = WriteNamed("traffic_over", NumberedAircraft(16385));
+  const std::string big = WriteNamed("traffic_big", NumberedAircraft(9000));
+  const std::string big_too = WriteNamed("traffic_big_too", NumberedAircraft(9000));
   traffic::TrafficLayout layout;
   Write(NumberedAircraft(3), NoOverrides(), &layout);
   // The table's last 8 bytes past the end of the file: the entry of index 3 is there,
@@ -672,12 +672,12 @@ TEST_F(ScheduleReaderTest, ReadsTheAircraftTableWholeForTheSecondAircraftOfAFile
   } cases[] = {
       // The header area, entry 4, the table, and the six flight plans.
       {"six aircraft of one file", {{six, 4}, {six, 1}, {six, 6}, {six, 2}, {six, 5}, {six, -3}}, false, 9},
-      {"the largest table the room holds", {{full, 1}, {full, 8192}, {full, 4000}}, false, 6},
+      {"the largest table the room holds", {{full, 1}, {full, 16384}, {full, 4000}}, false, 6},
       // The header area, three entries and three flight plans.
-      {"a table one entry larger", {{over, 1}, {over, 8193}, {over, 4000}}, false, 7},
-      // The first file's table keeps 24 000 bytes; the second's would need 48 000.
+      {"a table one entry larger", {{over, 1}, {over, 16385}, {over, 4000}}, false, 7},
+      // The first file's table keeps 72 000 bytes; the second's would need 72 000 more.
       {"a table that does not fit beside another",
-       {{big, 1}, {big, 6000}, {big_too, 1}, {big_too, 6000}, {big_too, 17}},
+       {{big, 1}, {big, 9000}, {big_too, 1}, {big_too, 9000}, {big_too, 17}},
        false,
        5 + 7},
       // The header area, entry 3 and its plan; the table, which comes up short; entry 3
@@ -704,14 +704,15 @@ TEST_F(ScheduleReaderTest, ReadsTheAircraftTableWholeForTheSecondAircraftOfAFile
     EXPECT_EQ(recorder.reads(), c.file_reads);
   }
   // The legs of the numbered files are each aircraft's own, so an entry taken from the
-  // wrong place of a table would show.
+  // wrong place of a table would show: a code keeps the number's first four digits, a
+  // flight number its 14 bits.
   ScheduleFiles files;
-  for (const std::int32_t index : {1, 2, 4000, 8191, 8192}) {
+  for (const std::int32_t index : {1, 2, 4000, 16382, 16383, 16384}) {
     SCOPED_TRACE(index);
-    const std::string code = std::to_string(index);
+    const std::string code = std::to_string(index).substr(0, 4);
     EXPECT_EQ(Describe(ReadScheduleLeg(&files, full.c_str(), 34.5f, index, 0, 0.0f)),
-              "origin=" + code + " destination=" + code +
-                  " departure=51.0000 arrival=52.5000 flight=" + code + " stage=0 cruise=200 vfr=0");
+              "origin=" + code + " destination=" + code + " departure=51.0000 arrival=52.5000 flight=" +
+                  std::to_string(index % 16384) + " stage=0 cruise=200 vfr=0");
   }
 }
 
