@@ -20,17 +20,24 @@ constexpr int kDecimal = 10;
 
 }  // namespace
 
-bool BuildSchedulePath(char* out, std::size_t out_size, const char* traffic_file_name) {
-  if (out_size == 0) return false;
+std::size_t SimFolderLength() { return BoundedLength(g_host.sim_folder, kSimFolderSize); }
+
+std::size_t BuildSchedulePath(char* out, std::size_t out_size, std::size_t folder_length,
+                              const char* traffic_file_name) {
+  if (out_size == 0) return 0;
   out[0] = '\0';
-  const std::size_t folder = BoundedLength(g_host.sim_folder, kSimFolderSize);
   const std::size_t name = BoundedLength(traffic_file_name, kTrafficFileNameSize);
-  if (folder + name + (sizeof kScheduleExtension - 1) >= out_size) return false;
+  const std::size_t length = folder_length + name + (sizeof kScheduleExtension - 1);
+  if (length >= out_size) return 0;
   // The whole path fits, so its three parts are copied as they are.
-  std::memcpy(out, g_host.sim_folder, folder);
-  std::memcpy(out + folder, traffic_file_name, name);
-  std::memcpy(out + folder + name, kScheduleExtension, sizeof kScheduleExtension);
-  return true;
+  std::memcpy(out, g_host.sim_folder, folder_length);
+  std::memcpy(out + folder_length, traffic_file_name, name);
+  std::memcpy(out + folder_length + name, kScheduleExtension, sizeof kScheduleExtension);
+  return length;
+}
+
+bool BuildSchedulePath(char* out, std::size_t out_size, const char* traffic_file_name) {
+  return BuildSchedulePath(out, out_size, SimFolderLength(), traffic_file_name) != 0;
 }
 
 std::int32_t RequestedFlightNumber(double engine_combustion, const char* flight_number_text) {

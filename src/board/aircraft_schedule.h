@@ -14,6 +14,12 @@ constexpr std::uint32_t kAircraftCapacity = 500;
 // "%s%s.bgl" of the simulator folder and the traffic file name; false, with out left
 // empty, when the path would not fit in out_size bytes.
 bool BuildSchedulePath(char* out, std::size_t out_size, const char* traffic_file_name);
+// The same for the many paths of a refresh or a list build, with the simulator folder's
+// length (SimFolderLength) worked out once for them all: the path's length, 0 when it
+// would not fit.
+std::size_t SimFolderLength();
+std::size_t BuildSchedulePath(char* out, std::size_t out_size, std::size_t folder_length,
+                              const char* traffic_file_name);
 
 // 0 when the engine is not running (the reader then finds the leg by time alone), else
 // the number at the start of the "ATC FLIGHT NUMBER" text: leading blanks skipped, an

@@ -224,13 +224,15 @@ bool BuildAirportTable(const TrafficReadings& readings, const AirportRecord* car
   ListBuilder list(table.airports, g_board.directory);
   if (carried) list.Add(*carried);
   char path[kSchedulePathSize];
+  const std::size_t folder_length = SimFolderLength();
   for (std::uint32_t i = 0; i < readings.count; ++i) {
     if (cancel && cancel->load(std::memory_order_relaxed)) return false;
     const AircraftReading& aircraft = readings.aircraft[i];
     if (!(aircraft.uses & ReadingForList)) continue;
-    if (!BuildSchedulePath(path, sizeof path, aircraft.traffic_file)) continue;
+    const std::size_t path_length = BuildSchedulePath(path, sizeof path, folder_length, aircraft.traffic_file);
+    if (path_length == 0) continue;
     const ScheduleLeg leg =
-        ReadScheduleLeg(files, path, readings.now, aircraft.traffic_index,
+        ReadScheduleLeg(files, path, path_length, readings.now, aircraft.traffic_index,
                         RequestedFlightNumber(aircraft.engine, aircraft.flight_number_text), kStepBack);
     list.AddCode(leg.origin);
     list.AddCode(leg.destination);

@@ -63,6 +63,7 @@ bool BuildRows(const TrafficReadings& readings, const RowsOrder& order, Schedule
   *table.row_count = 0;
   const WeekTime now = readings.now;
   char path[kSchedulePathSize];
+  const std::size_t folder_length = SimFolderLength();
   RowContext rows;
   StartRows(&rows, readings.local_offset_hours, now, order, table);
   for (std::uint32_t i = 0; i < readings.count; ++i) {
@@ -71,7 +72,8 @@ bool BuildRows(const TrafficReadings& readings, const RowsOrder& order, Schedule
     if (!(aircraft.uses & ReadingForRows)) continue;
     // What the readings alone rule out needs no schedule.
     if (!CanBeListed(order.mode, aircraft)) continue;
-    if (!BuildSchedulePath(path, sizeof path, aircraft.traffic_file)) continue;
+    const std::size_t path_length = BuildSchedulePath(path, sizeof path, folder_length, aircraft.traffic_file);
+    if (path_length == 0) continue;
 
     const double navlight = RowsNavlight(aircraft);
     // A parked aircraft is shown with the leg its schedule gives for now, without the
@@ -81,7 +83,8 @@ bool BuildRows(const TrafficReadings& readings, const RowsOrder& order, Schedule
     const std::int32_t flight_number =
         parked ? 0 : RequestedFlightNumber(aircraft.engine, aircraft.flight_number_text);
     const ScheduleLeg leg =
-        ReadScheduleLeg(files, path, now, aircraft.traffic_index, flight_number, parked ? kNoStepBack : kStepBack);
+        ReadScheduleLeg(files, path, path_length, now, aircraft.traffic_index, flight_number,
+                        parked ? kNoStepBack : kStepBack);
     if (!Listed(order.mode, leg, aircraft.engine, aircraft.height_m, navlight, now)) continue;
     AddFlightRow(leg, aircraft.id, aircraft.atc_airline, &rows);
   }

@@ -60,9 +60,12 @@ ScheduleFiles::~ScheduleFiles() {
 }
 
 ScheduleFile* UseScheduleFile(ScheduleFiles* files, const char* path) {
+  return UseScheduleFile(files, path, BoundedLength(path, kScheduleFilePathSize));
+}
+
+ScheduleFile* UseScheduleFile(ScheduleFiles* files, const char* path, std::size_t length) {
   ScheduleFilesRoom* room = files->room;
   if (!room) return nullptr;
-  const std::size_t length = BoundedLength(path, kScheduleFilePathSize);
   if (length >= kScheduleFilePathSize) return nullptr;
   std::size_t bucket = BucketOf(path, length);
   for (; room->buckets[bucket] != 0; bucket = (bucket + 1) & (kBucketCount - 1)) {

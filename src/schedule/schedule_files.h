@@ -83,6 +83,8 @@ struct ScheduleFiles {
 // when the path is too long for a slot, every slot holds another file or the table has
 // no room: the caller then opens the file for itself.
 ScheduleFile* UseScheduleFile(ScheduleFiles* files, const char* path);
+// The same for a path whose length is known.
+ScheduleFile* UseScheduleFile(ScheduleFiles* files, const char* path, std::size_t length);
 
 // Room for reading a table of `entries` aircraft whole (8 bytes each) at the end of
 // what the table of files keeps; null when it does not fit or there is no room at all.

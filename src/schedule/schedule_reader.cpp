@@ -401,9 +401,16 @@ ScheduleLeg ReadScheduleLeg(const char* path, WeekTime now, std::int32_t traffic
 
 ScheduleLeg ReadScheduleLeg(ScheduleFiles* files, const char* path, WeekTime now, std::int32_t traffic_index,
                             std::int32_t flight_number, float step_back, ScheduleLeg* without_step_back) {
+  const std::size_t length = files && path ? BoundedLength(path, kScheduleFilePathSize) : 0;
+  return ReadScheduleLeg(files, path, length, now, traffic_index, flight_number, step_back, without_step_back);
+}
+
+ScheduleLeg ReadScheduleLeg(ScheduleFiles* files, const char* path, std::size_t path_length, WeekTime now,
+                            std::int32_t traffic_index, std::int32_t flight_number, float step_back,
+                            ScheduleLeg* without_step_back) {
   ScheduleLeg unstepped = DefaultScheduleLeg();
   ScheduleLeg leg = DefaultScheduleLeg();
-  ScheduleFile* shared = files && path ? UseScheduleFile(files, path) : nullptr;
+  ScheduleFile* shared = files && path ? UseScheduleFile(files, path, path_length) : nullptr;
   PlatformFile* file = shared ? shared->handle : path ? PlatformOpenFile(path) : nullptr;
   if (file) {
     ScheduleFileHeader own_header = {ScheduleHeaderState::Unread, 0, 0, 0, false, nullptr};

@@ -50,5 +50,9 @@ ScheduleLeg ReadScheduleLeg(const char* path, WeekTime now, std::int32_t traffic
 ScheduleLeg ReadScheduleLeg(ScheduleFiles* files, const char* path, WeekTime now, std::int32_t traffic_index,
                             std::int32_t flight_number, float step_back,
                             ScheduleLeg* without_step_back = nullptr);
+// The same for a path whose length is known.
+ScheduleLeg ReadScheduleLeg(ScheduleFiles* files, const char* path, std::size_t path_length, WeekTime now,
+                            std::int32_t traffic_index, std::int32_t flight_number, float step_back,
+                            ScheduleLeg* without_step_back = nullptr);
 
 }  // namespace gantrel
