@@ -36,23 +36,27 @@ bool PassesAirportFilter(const ScheduleLeg& leg, const RowsOrder& order) {
   return false;
 }
 
-// FindAirlineByAtcName through the refresh's memo. The callsign is the row's own copy,
-// at most 32 characters and terminated.
-const AirlineRecord* FindAirline(const Directory& directory, AirlineMemo* memo, const char* callsign) {
-  std::uint32_t hash = 2166136261u;  // FNV-1a of the bytes up to the terminator
-  std::size_t length = 0;
-  for (; callsign[length] != '\0'; ++length) {
-    hash = (hash ^ static_cast<unsigned char>(callsign[length])) * 16777619u;
-  }
+// FindAirlineByAtcName through the refresh's memo. The callsign is the row's own field:
+// at most 32 characters, and zeros from its end to the field's, so that the field's
+// words stand for the text and two fields are equal exactly when their texts are.
+const AirlineRecord* FindAirline(const Directory& directory, AirlineMemo* memo,
+                                 const char (&callsign)[kCallsignSize]) {
+  static_assert(kCallsignSize == 4 * sizeof(std::uint64_t) + 1);
+  std::uint64_t words[4];
+  std::memcpy(words, callsign, sizeof words);
+  // A multiply and shift of the words folded together: the slot from the top bits.
+  constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15u;
+  const std::uint64_t folded = ((words[0] * kOdd) ^ words[1]) * kOdd ^ ((words[2] * kOdd) ^ words[3]);
+  const std::uint32_t hash = static_cast<std::uint32_t>((folded * kOdd) >> 32);
   const std::size_t slot = hash & (kAirlineMemoSlots - 1);
   if (memo->used[slot] && memo->hashes[slot] == hash &&
-      std::memcmp(memo->callsigns[slot], callsign, length + 1) == 0) {
+      std::memcmp(memo->callsigns[slot], callsign, kCallsignSize) == 0) {
     return memo->airlines[slot];
   }
   const AirlineRecord* airline = FindAirlineByAtcName(directory, callsign);
   memo->used[slot] = true;
   memo->hashes[slot] = hash;
-  std::memcpy(memo->callsigns[slot], callsign, length + 1);
+  std::memcpy(memo->callsigns[slot], callsign, kCallsignSize);
   memo->airlines[slot] = airline;
   return airline;
 }
