@@ -141,7 +141,7 @@ void AddCode(std::set<Code>* codes, const char* icao) {
 // lists of codes, read outside the timed loop.
 ScheduleLeg LegOf(const testing::FixedAircraft& aircraft, bool parked) {
   char path[kSchedulePathSize];
-  BuildSchedulePath(path, sizeof path, aircraft.traffic_file);
+  BuildSchedulePath(path, sizeof path, SimFolderLength(), aircraft.traffic_file);
   const double engine = aircraft.numbers[VariableEngCombustion];
   if (parked) return ReadScheduleLeg(nullptr, path, ReadSimWeekTime(), aircraft.traffic_index, 0, 0.0f);
   return ReadScheduleLeg(nullptr, path, ReadSimWeekTime(), aircraft.traffic_index,

@@ -36,10 +36,6 @@ std::size_t BuildSchedulePath(char* out, std::size_t out_size, std::size_t folde
   return length;
 }
 
-bool BuildSchedulePath(char* out, std::size_t out_size, const char* traffic_file_name) {
-  return BuildSchedulePath(out, out_size, SimFolderLength(), traffic_file_name) != 0;
-}
-
 std::int32_t RequestedFlightNumber(double engine_combustion, const char* flight_number_text) {
   if (engine_combustion == 0.0) return 0;
   // As strtol reads it in the C locale: white space, a sign, the digits. The text has at

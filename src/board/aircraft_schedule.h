@@ -11,13 +11,12 @@ namespace gantrel {
 constexpr std::size_t kSchedulePathSize = 260;
 constexpr std::uint32_t kAircraftCapacity = 500;
 
-// "%s%s.bgl" of the simulator folder and the traffic file name; false, with out left
-// empty, when the path would not fit in out_size bytes.
-bool BuildSchedulePath(char* out, std::size_t out_size, const char* traffic_file_name);
-// The same for the many paths of a refresh or a list build, with the simulator folder's
-// length (SimFolderLength) worked out once for them all: the path's length, 0 when it
-// would not fit.
+// The length of the simulator folder, worked out once for the many paths of a refresh
+// or a list build.
 std::size_t SimFolderLength();
+// "%s%s.bgl" of the simulator folder, of that length, and the traffic file name: the
+// path's length, or 0, with out left empty, when the path would not fit in out_size
+// bytes.
 std::size_t BuildSchedulePath(char* out, std::size_t out_size, std::size_t folder_length,
                               const char* traffic_file_name);
 

@@ -10,7 +10,7 @@ namespace {
 constexpr std::uint32_t kLiveIndex = 1;
 constexpr std::uint32_t kTextIndex = 0;
 
-// The aircraft's reads for the given uses; the uses they serve, 0 for none.
+// Whether a board of one of the modes can list the aircraft by what has been read of it.
 bool ListedByAny(RowModes row_modes, const AircraftReading& aircraft) {
   for (const BoardMode mode : {ModeArrivals, ModeDepartures, ModeEnRoute, ModeParked}) {
     if ((row_modes & RowModeOf(mode)) && CanBeListed(mode, aircraft)) return true;
@@ -18,6 +18,7 @@ bool ListedByAny(RowModes row_modes, const AircraftReading& aircraft) {
   return false;
 }
 
+// The aircraft's reads for the given uses; the uses they serve, 0 for none.
 std::uint8_t ReadAircraft(AircraftReading* out, std::uint8_t uses, RowModes row_modes) {
   const ObjectId id = out->id;
   if (!GetTrafficString(id, VariableAtcFlightNumber, out->flight_number_text, kAtcFlightNumberSize,

@@ -135,6 +135,7 @@ void FillWebJob(const WebRequest& request, std::uint64_t now_ms) {
 bool FindNearestAirport(WebJob* job, ScheduleFiles* files, char* icao) {
   const TrafficReadings& readings = job->readings;
   char path[kSchedulePathSize];
+  const std::size_t folder_length = SimFolderLength();
   for (std::size_t ring = 0; ring < kRingCount; ++ring) {
     std::uint32_t codes[kAircraftCapacity];
     std::uint32_t votes[kAircraftCapacity];
@@ -146,9 +147,11 @@ bool FindNearestAirport(WebJob* job, ScheduleFiles* files, char* icao) {
         if (readings.aircraft[i].id == job->rings[ring][r] && (readings.aircraft[i].uses & ReadingForRows))
           aircraft = &readings.aircraft[i];
       }
-      if (!aircraft || !BuildSchedulePath(path, sizeof path, aircraft->traffic_file)) continue;
+      if (!aircraft) continue;
+      const std::size_t path_length = BuildSchedulePath(path, sizeof path, folder_length, aircraft->traffic_file);
+      if (path_length == 0) continue;
       const ScheduleLeg leg =
-          ReadScheduleLeg(files, path, readings.now, aircraft->traffic_index,
+          ReadScheduleLeg(files, path, path_length, readings.now, aircraft->traffic_index,
                           RequestedFlightNumber(aircraft->engine, aircraft->flight_number_text), kStepBack);
       const double threshold_m = leg.is_vfr != 0 ? kVfrThresholdM : kIfrThresholdM;
       if (!(aircraft->height_m < threshold_m)) continue;

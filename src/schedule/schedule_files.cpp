@@ -4,8 +4,6 @@
 #include <atomic>
 #include <cstring>
 
-#include "common/text.h"
-
 namespace gantrel {
 namespace {
 
@@ -57,10 +55,6 @@ ScheduleFiles::ScheduleFiles() {
 ScheduleFiles::~ScheduleFiles() {
   CloseScheduleFiles(this);
   if (room) room->taken.store(false, std::memory_order_release);
-}
-
-ScheduleFile* UseScheduleFile(ScheduleFiles* files, const char* path) {
-  return UseScheduleFile(files, path, BoundedLength(path, kScheduleFilePathSize));
 }
 
 ScheduleFile* UseScheduleFile(ScheduleFiles* files, const char* path, std::size_t length) {

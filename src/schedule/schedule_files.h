@@ -79,11 +79,9 @@ struct ScheduleFiles {
   std::size_t table_space_used = 0;   // bytes kept by tables read whole
 };
 
-// The slot of the file at `path`, which is opened when the table first meets it. Null
-// when the path is too long for a slot, every slot holds another file or the table has
-// no room: the caller then opens the file for itself.
-ScheduleFile* UseScheduleFile(ScheduleFiles* files, const char* path);
-// The same for a path whose length is known.
+// The slot of the file at `path`, of `length` characters, which is opened when the table
+// first meets it. Null when the path is too long for a slot, every slot holds another
+// file or the table has no room: the caller then opens the file for itself.
 ScheduleFile* UseScheduleFile(ScheduleFiles* files, const char* path, std::size_t length);
 
 // Room for reading a table of `entries` aircraft whole (8 bytes each) at the end of

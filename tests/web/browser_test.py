@@ -176,6 +176,19 @@ def read_page(page):
     return seen, heading
 
 
+def expect_notice_gone(tv, notice, event, unsaid, stayed):
+    """The page's notice of an event that is over by now, as wait_for_notice found it:
+    it must have been shown, and must go."""
+    if not notice:
+        fail(unsaid)
+        return
+    print(f"browser_test: {event}, the page says: {notice}")
+    try:
+        tv.wait_for("document.getElementById('notice').hidden", timeout=15)
+    except Exception:
+        fail(stayed)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--sim", required=True)
@@ -211,27 +224,16 @@ def main():
         notice = wait_for_notice(tv, "busy", 25)
         hold.set()
         holder.join()
-        if not notice:
-            fail("the page did not say so when the server turned it away again and again")
-        else:
-            print(f"browser_test: turned away, the page says: {notice}")
-            try:
-                tv.wait_for("document.getElementById('notice').hidden", timeout=15)
-            except Exception:
-                fail("the page went on saying the simulator is busy once it was served again")
+        expect_notice_gone(tv, notice, "turned away",
+                           "the page did not say so when the server turned it away again and again",
+                           "the page went on saying the simulator is busy once it was served again")
 
         # The simulator stops answering: its process stopped, as a hung one is.
         os.kill(sim.pid, signal.SIGSTOP)
         notice = wait_for_notice(tv, "not answering", 15)
         os.kill(sim.pid, signal.SIGCONT)
-        if not notice:
-            fail("the page did not say so when the simulator stopped answering")
-        else:
-            print(f"browser_test: stopped, the page says: {notice}")
-            try:
-                tv.wait_for("document.getElementById('notice').hidden", timeout=15)
-            except Exception:
-                fail("the page went on saying the simulator does not answer once it answered again")
+        expect_notice_gone(tv, notice, "stopped", "the page did not say so when the simulator stopped answering",
+                           "the page went on saying the simulator does not answer once it answered again")
         # The server goes with the module at the end of the script.
         sim.wait(timeout=120)
         notice = wait_for_notice(tv, "not answering", 15)
