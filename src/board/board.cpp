@@ -3,6 +3,9 @@
 #include "board/board.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <utility>
 
 #include "common/text.h"
 
@@ -73,67 +76,159 @@ namespace {
 
 constexpr std::size_t kTextKeyLength = 8;
 
-// A row as the sort sees it: the mode's time, and the first eight characters of the
-// flight text folded to lower case and packed first character highest, with zeros from
-// its end on. Two keys of texts that differ in those characters order as
-// CompareFolded orders the texts; equal keys with a zero among them are texts that
-// end alike; only equal keys without one leave the rest of the texts to compare.
+// A row as the sort sees it: the mode's time as TimeKey gives it, and the first eight
+// characters of the flight text folded to lower case and packed first character
+// highest, with zeros from its end on. Two keys of texts that differ in those
+// characters order as CompareFolded orders the texts; equal keys with a zero among
+// them are texts that end alike; only equal keys without one leave the rest of the
+// texts to compare.
 struct SortKey {
   std::uint64_t text;
-  float time;
+  std::uint32_t time;
   std::uint16_t row;
 };
 
+// A time as a number whose order is the order of the times: the sign bit set for a
+// positive time, every bit turned for a negative one, and -0 taken as the 0 it equals.
+// A NaN, which is neither before nor after any time, gets a place of its own beyond
+// the infinities.
+std::uint32_t TimeKey(float time) {
+  if (time == 0.0f) time = 0.0f;
+  std::uint32_t bits = 0;
+  static_assert(sizeof bits == sizeof time);
+  std::memcpy(&bits, &time, sizeof bits);
+  constexpr std::uint32_t kSign = 0x80000000u;
+  return (bits & kSign) != 0 ? ~bits : bits | kSign;
+}
+
+// The eight bytes at once: every byte's test works on seven bits, so that no sum
+// carries into the next byte.
 std::uint64_t TextKey(const char* text) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  constexpr std::uint64_t kUpToA = 0x3F3F3F3F3F3F3F3Full;   // 0x80 - 'A' in each byte
+  constexpr std::uint64_t kPastZ = 0x2525252525252525ull;   // 0x80 - ('Z' + 1) in each byte
   std::uint64_t key = 0;
-  for (std::size_t i = 0; i < kTextKeyLength && text[i] != '\0'; ++i) {
-    key |= std::uint64_t{FoldToLower(text[i])} << (8 * (kTextKeyLength - 1 - i));
-  }
+  static_assert(sizeof key == kTextKeyLength);
+  std::memcpy(&key, text, sizeof key);
+  if constexpr (std::endian::native == std::endian::little) key = __builtin_bswap64(key);  // first character highest
+  const std::uint64_t low = key & kLow7;
+  // 0x80 in the place of each byte from 'A' to 'Z', and of each NUL.
+  const std::uint64_t upper = (low + kUpToA) & ~(low + kPastZ) & ~key & kHigh;
+  const std::uint64_t nul = ~((low + kLow7) | key | kLow7);
+  key |= upper >> 2;  // 'A' + 0x20 is 'a'
+  // Zeros from the first NUL on.
+  if (nul != 0) key &= ~(~std::uint64_t{0} >> std::countl_zero(nul));
   return key;
 }
 
 bool KeyEnded(std::uint64_t key) { return (key & 0xFF) == 0; }
 
-// CompareRows(a, b) < 0 for the rows the keys stand for, from the keys where they tell.
-inline bool KeyBefore(const SortKey& a, const SortKey& b, const FlightRow* rows) {
-  if (a.time > b.time) return false;
-  if (a.time < b.time) return true;
-  if (a.text != b.text) return a.text < b.text;
-  if (KeyEnded(a.text)) return false;
+// The sort goes by the key's twelve bytes, the text's eight and then the time's four,
+// lowest first.
+constexpr int kKeyBytes = 12;
+constexpr int kTextKeyBytes = 8;
+constexpr int kByteValues = 256;
+using ByteCounts = std::uint16_t[kKeyBytes][kByteValues];
+
+// Written out place by place, as a loop of them costs more than the counting.
+void CountKeyBytes(const SortKey& key, ByteCounts& counts) {
+  const std::uint64_t text = key.text;
+  const std::uint32_t time = key.time;
+  ++counts[0][text & 0xFFu];
+  ++counts[1][(text >> 8) & 0xFFu];
+  ++counts[2][(text >> 16) & 0xFFu];
+  ++counts[3][(text >> 24) & 0xFFu];
+  ++counts[4][(text >> 32) & 0xFFu];
+  ++counts[5][(text >> 40) & 0xFFu];
+  ++counts[6][(text >> 48) & 0xFFu];
+  ++counts[7][text >> 56];
+  ++counts[8][time & 0xFFu];
+  ++counts[9][(time >> 8) & 0xFFu];
+  ++counts[10][(time >> 16) & 0xFFu];
+  ++counts[11][time >> 24];
+}
+
+// One pass of the sort: the keys from `from` into `to` by the byte that `byte_of` takes,
+// the keys of one byte value in the order they come.
+template <typename ByteOf>
+void PlaceKeys(const SortKey* from, SortKey* to, std::uint32_t count, const std::uint16_t* counted,
+               ByteOf byte_of) {
+  std::uint16_t next[kByteValues];
+  std::uint16_t sum = 0;
+  for (int value = 0; value < kByteValues; ++value) {
+    next[value] = sum;
+    sum = static_cast<std::uint16_t>(sum + counted[value]);
+  }
+  for (std::uint32_t i = 0; i < count; ++i) to[next[byte_of(from[i])]++] = from[i];
+}
+
+bool SameKey(const SortKey& a, const SortKey& b) { return a.time == b.time && a.text == b.text; }
+
+// The rest of the flight text after the key's eight characters, in CompareFolded's order.
+bool RestBefore(const SortKey& a, const SortKey& b, const FlightRow* rows) {
   return CompareFolded(rows[a.row].flight_text + kTextKeyLength, rows[b.row].flight_text + kTextKeyLength,
                        kFlightTextSize - kTextKeyLength) < 0;
 }
 
 }  // namespace
 
-// The sort runs on keys of the rows, so that each row of 196 bytes moves once instead
-// of at every step of the sort and most comparisons are of two numbers. The keys give
-// every pair of rows the order CompareRows gives it, and std::sort does the same
-// comparisons and moves whatever it sorts, so the rows come out in exactly the order a
-// sort of the rows themselves gives them, equal keys included.
+// The sort runs on keys of the rows, so that each row of 196 bytes moves once. The keys
+// are sorted a byte at a time, as counted into places, which takes no comparisons to
+// guess at and keeps the order in which rows with equal keys were added; a byte that
+// every key shares is passed over (the time of every key on the en-route board, for
+// one). Rows whose keys are equal but whose texts go on past the key are then put in
+// order by the rest of their texts, which keeps the order of texts that are equal.
+// So the rows come out in CompareRows order, and rows that compare equal in the order
+// they were added.
 void SortRows() { SortRows(g_board.rows, g_board.row_count, g_board_state.mode); }
 
 void SortRows(FlightRow* rows, std::uint32_t row_count, BoardMode mode) {
   const std::uint32_t count = std::min(row_count, MAX_ROWS);
+  if (count < 2) return;
   SortKey keys[MAX_ROWS];
+  ByteCounts counts = {};
   for (std::uint32_t i = 0; i < count; ++i) {
     const FlightRow& row = rows[i];
     float time = 0.0f;  // en route: the flight text alone
     if (mode == ModeArrivals) time = row.scheduled_arrival;
     if (mode == ModeDepartures || mode == ModeParked) time = row.scheduled_departure;
-    keys[i] = {TextKey(row.flight_text), time, static_cast<std::uint16_t>(i)};
+    keys[i] = {TextKey(row.flight_text), TimeKey(time), static_cast<std::uint16_t>(i)};
+    CountKeyBytes(keys[i], counts);
   }
-  std::sort(keys, keys + count, [rows](const SortKey& a, const SortKey& b) { return KeyBefore(a, b, rows); });
-  // Row i takes the row at keys[i].row, following each cycle of the permutation.
+  SortKey spare[MAX_ROWS];
+  SortKey* from = keys;
+  SortKey* to = spare;
+  for (int place = 0; place < kKeyBytes; ++place) {
+    const std::uint16_t* counted = counts[place];
+    if (place < kTextKeyBytes) {
+      const int shift = 8 * place;
+      if (counted[(from[0].text >> shift) & 0xFFu] == count) continue;
+      PlaceKeys(from, to, count, counted, [shift](const SortKey& key) { return (key.text >> shift) & 0xFFu; });
+    } else {
+      const int shift = 8 * (place - kTextKeyBytes);
+      if (counted[(from[0].time >> shift) & 0xFFu] == count) continue;
+      PlaceKeys(from, to, count, counted, [shift](const SortKey& key) { return (key.time >> shift) & 0xFFu; });
+    }
+    std::swap(from, to);
+  }
+  for (std::uint32_t i = 1; i < count; ++i) {
+    if (!SameKey(from[i], from[i - 1]) || KeyEnded(from[i].text)) continue;
+    const SortKey key = from[i];
+    std::uint32_t at = i;
+    for (; at > 0 && SameKey(from[at - 1], key) && RestBefore(key, from[at - 1], rows); --at) from[at] = from[at - 1];
+    from[at] = key;
+  }
+  // Row i takes the row at from[i].row, following each cycle of the permutation.
   bool done[MAX_ROWS] = {};
   for (std::uint32_t start = 0; start < count; ++start) {
     if (done[start]) continue;
     const FlightRow first = rows[start];
     std::uint32_t at = start;
-    while (keys[at].row != start) {
-      rows[at] = rows[keys[at].row];
+    while (from[at].row != start) {
+      rows[at] = rows[from[at].row];
       done[at] = true;
-      at = keys[at].row;
+      at = from[at].row;
     }
     rows[at] = first;
     done[at] = true;

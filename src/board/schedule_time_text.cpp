@@ -16,6 +16,9 @@ constexpr std::int32_t kMinutesInHour = 60;
 constexpr std::int32_t kHoursInDay = 24;
 constexpr std::int64_t kDaysInWeek = 7;
 constexpr char kSameDaySuffix[] = "  ";
+// Below this many hours a float's whole part is exact and its hour of the day, taken
+// from a float division by 24, still lands on the whole hour.
+constexpr float kWholeHoursExactBelow = 4096.0f;
 
 // Brings a local time back into the week by at most one week each way.
 float WrapOnce(float t) {
@@ -47,18 +50,30 @@ void FormatScheduleTime(char* out, std::size_t out_size, WeekTime t, std::int16_
 void FormatScheduleTime(char* out, std::size_t out_size, WeekTime t, const ScheduleClock& clock) {
   t = WrapOnce(t + clock.offset_hours);
 
-  std::int32_t minute = TruncateToInt32(static_cast<double>((t - std::floor(t)) * kMinutesPerHour));
-  // The hour comes from the fraction of the day, with half an hour added so that a
-  // float a hair below the whole hour still gives that hour.
-  const float day_fraction = std::floor(t) / kHoursPerDay;
-  std::int32_t hour =
-      TruncateToInt32(static_cast<double>((day_fraction - std::floor(day_fraction)) * kHoursPerDay + 0.5f));
+  std::int32_t minute = 0;
+  std::int32_t hour = 0;
+  std::int64_t day = 0;
+  if (t >= 0.0f && t < kWholeHoursExactBelow) {
+    // A time in the week, as nearly every one is once wrapped: its whole hours are an
+    // integer, whose remainder and quotient by 24 are the hour and the day the sums
+    // below give, and the minute is the same sum on the same fraction.
+    const std::int32_t whole = static_cast<std::int32_t>(t);
+    minute = TruncateToInt32(static_cast<double>((t - static_cast<float>(whole)) * kMinutesPerHour));
+    hour = whole % kHoursInDay;
+    day = whole / kHoursInDay;
+  } else {
+    minute = TruncateToInt32(static_cast<double>((t - std::floor(t)) * kMinutesPerHour));
+    // The hour comes from the fraction of the day, with half an hour added so that a
+    // float a hair below the whole hour still gives that hour.
+    const float day_fraction = std::floor(t) / kHoursPerDay;
+    hour = TruncateToInt32(static_cast<double>((day_fraction - std::floor(day_fraction)) * kHoursPerDay + 0.5f));
+    day = DayOf(t);
+  }
 
   // The board has always shown the minute after the one that has begun. A time in the
   // last minute of a day is shown as 00:00 of the next day, weekday included: traffic
   // files store a midnight written in a flight plan just before it, and a flight at
   // Monday 00:00 must not read as Sunday's.
-  std::int64_t day = DayOf(t);
   minute += 1;
   if (minute == kMinutesInHour) {
     minute = 0;

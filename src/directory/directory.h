@@ -81,7 +81,7 @@ struct AirportLabelMemo {
   char labels[kAirportLabelMemoSlots][kAirportLabelSize];
 };
 // AirportLabelFor into out (kAirportLabelSize bytes), through the memo, which starts
-// zeroed and serves one directory.
+// zeroed and serves one directory. icao is a field of four bytes, read whole.
 void AirportLabelFor(const Directory& directory, AirportLabelMemo* memo, char* out, const char* icao);
 // The whole record; on a miss one of "-" texts with the given code.
 void AirportRecordFor(const Directory& directory, AirportRecord* out, const char* icao);

@@ -1,6 +1,7 @@
 // The directory's comparators and its four lookups. Every lookup is a binary search with
 // the comparator the table was sorted by, and every miss gives a fixed text so that the
 // board shows something for codes the file lacks.
+#include <bit>
 #include <cstring>
 
 #include "common/text.h"
@@ -124,13 +125,14 @@ void AirportLabelFor(const Directory& directory, char* out, std::size_t out_size
 }
 
 void AirportLabelFor(const Directory& directory, AirportLabelMemo* memo, char* out, const char* icao) {
-  // The label depends on the code only as far as its first NUL, so the key ends there.
-  unsigned char bytes[kIcaoLength] = {};
-  for (std::size_t i = 0; i < kIcaoLength && icao[i] != '\0'; ++i)
-    bytes[i] = static_cast<unsigned char>(icao[i]);
-  const std::uint32_t code =
-      static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
-      (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+  // The label depends on the code only as far as its first NUL, so the key ends there:
+  // the four bytes, first one lowest, with zeros from the first NUL on. The test for a
+  // NUL works on seven bits of each byte, so that no sum carries into the next.
+  std::uint32_t code = 0;
+  for (std::size_t i = kIcaoLength; i-- > 0;) code = (code << 8) | static_cast<unsigned char>(icao[i]);
+  constexpr std::uint32_t kLow7 = 0x7F7F7F7Fu;
+  const std::uint32_t nul = ~(((code & kLow7) + kLow7) | code | kLow7);
+  if (nul != 0) code &= (std::uint32_t{1} << (std::countr_zero(nul) - 7)) - 1;
   constexpr std::uint32_t kGoldenRatio = 2654435761u;
   constexpr int kSlotBits = 6;
   static_assert(kAirportLabelMemoSlots == std::size_t{1} << kSlotBits);

@@ -92,32 +92,41 @@ TEST_F(BoardOrderTest, RowsSortByTheModesTimeThenByFlightTextWithoutRegardToCase
   }
 }
 
-// The sort is not stable: rows with the same time and flight texts that differ only in
-// case may come out in either order. Whichever order that is, the board has always
-// shown the one that sorting the rows themselves with std::sort gives, and it keeps
-// it: 300 rows with few times and few flight texts, every row whole afterwards. Some
-// texts are alike in their first eight characters and differ after them, or end there.
-TEST_F(BoardOrderTest, RowsWithEqualKeysComeOutAsASortOfTheRowsThemselvesPutsThem) {
-  const float times[] = {36.0f, 36.5f, 40.0f};
+// Rows with the same time and flight texts that differ only in case compare equal;
+// they keep the order in which they were added, and every other pair comes out in
+// CompareRows order: 300 rows with few times and few flight texts, every row whole
+// afterwards, as a stable sort of the rows themselves puts them. Some texts are alike
+// in their first eight characters and differ after them, or end there; some hold the
+// characters either side of the letters, or bytes above 127; times include -0 and 0.
+TEST_F(BoardOrderTest, RowsComeOutAsAStableSortOfTheRowsThemselvesPutsThem) {
+  const float times[] = {36.0f, 36.5f, 40.0f, -0.0f, 0.0f, -2.5f, 1e30f};
+  constexpr std::uint32_t kTimes = sizeof times / sizeof times[0];
   const char* const texts[] = {"ab  100",  "AB  100",   "Ab  100",   "XY  7",     "  VFR",
                                "AB 16383", "ab 16383",  "ab 16383b", "AB 16383A", "ab 16383a",
-                               "ab 1638",  "AB 16383B", "",          "AB 1638_",  "AB 1638~"};
+                               "ab 1638",  "AB 16383B", "",          "AB 1638_",  "AB 1638~",
+                               "AB@ 100",  "AB[ 100",   "ab` 100",   "ab{ 100",   "\xC4" "B  100",
+                               "\xE4" "b  100", "aZ",       "Az",        "A",         "ab 1738"};
   constexpr std::uint32_t kTexts = sizeof texts / sizeof texts[0];
   for (BoardMode mode : {ModeArrivals, ModeDepartures, ModeEnRoute, ModeParked}) {
     SCOPED_TRACE("mode " + std::to_string(mode));
     g_board_state.mode = mode;
     std::vector<RowTimes> wanted;
     for (std::uint32_t i = 0; i < 300; ++i) {
-      wanted.push_back({times[(i * 7) % 3], times[(i * 5) % 3], texts[(i * 11) % kTexts]});
+      wanted.push_back({times[(i * 7) % kTimes], times[(i * 5) % kTimes], texts[(i * 11) % kTexts]});
     }
     PutRows(wanted);
     for (std::uint32_t i = 0; i < g_board.row_count; ++i) {
       g_board.rows[i].object_id = i + 1;
       g_board.rows[i].cruise_level = 1000 + i;
+      // What follows a text's end counts for nothing, whatever it holds.
+      char* text = g_board.rows[i].flight_text;
+      if (i % 5 == 0) {
+        for (std::size_t at = std::strlen(text) + 1; at < kFlightTextSize; ++at) text[at] = 'Q';
+      }
     }
     std::vector<FlightRow> expected(g_board.rows, g_board.rows + g_board.row_count);
-    std::sort(expected.begin(), expected.end(),
-              [](const FlightRow& a, const FlightRow& b) { return CompareRows(a, b) < 0; });
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const FlightRow& a, const FlightRow& b) { return CompareRows(a, b) < 0; });
     SortRows();
     ASSERT_EQ(g_board.row_count, expected.size());
     for (std::uint32_t i = 0; i < g_board.row_count; ++i) {

@@ -1,6 +1,9 @@
 // The clock texts of scheduled times.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -45,6 +48,77 @@ TEST(FormatScheduleTime, ShowsTheLocalTimeTheMinuteAfterAndTheWeekdayOfAnotherDa
     EXPECT_EQ(std::string(field), c.text);
     EXPECT_EQ(std::strlen(field), kTimeTextLength);
   }
+}
+
+// The clock text by the sums that hold for any float, the way the board first made it:
+// the hour from the fraction of the day, the day by a division in double.
+std::string TextBySums(float t, float now) {
+  static const char* const kWeekdays[] = {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
+  const auto wrap = [](float u) {
+    if (u >= 168.0f) u -= 168.0f;
+    if (u < 0.0f) u += 168.0f;
+    return u;
+  };
+  const auto weekday = [](std::int64_t day) { return static_cast<int>((day % 7 + 7) % 7); };
+  t = wrap(t);
+  const int today = weekday(static_cast<std::int64_t>(std::floor(static_cast<double>(wrap(now)) / 24.0)));
+  int minute = static_cast<int>((t - std::floor(t)) * 60.0f);
+  const float day_fraction = std::floor(t) / 24.0f;
+  int hour = static_cast<int>((day_fraction - std::floor(day_fraction)) * 24.0f + 0.5f);
+  auto day = static_cast<std::int64_t>(std::floor(static_cast<double>(t) / 24.0));
+  minute += 1;
+  if (minute == 60) {
+    minute = 0;
+    hour += 1;
+  }
+  if (hour == 24) {
+    hour = 0;
+    day += 1;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d %.2s", hour % 100, minute % 100,
+                weekday(day) == today ? "  " : kWeekdays[weekday(day)]);
+  return text;
+}
+
+float FloatOfBits(std::uint32_t bits) {
+  float t = 0.0f;
+  std::memcpy(&t, &bits, sizeof t);
+  return t;
+}
+
+std::uint32_t BitsOfFloat(float t) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &t, sizeof bits);
+  return bits;
+}
+
+// Every float from 0 to beyond a month of hours, taken at a stride through their bit
+// patterns, and every float within a few steps of each minute's start up to a week and
+// a half: the text is the one the sums give.
+TEST(FormatScheduleTime, GivesTheTextOfTheSumsForEveryTimeInTheWeekAndBeyond) {
+  const float now = 30.0f;  // a Monday
+  const ScheduleClock clock = MakeScheduleClock(0, now);
+  int checked = 0;
+  int wrong = 0;
+  const auto check = [&](float t) {
+    char field[kTimeTextSize];
+    FormatScheduleTime(field, sizeof field, t, clock);
+    ++checked;
+    if (TextBySums(t, now) != field && ++wrong <= 5) {
+      ADD_FAILURE() << "t = " << t << " (bits " << BitsOfFloat(t) << "): " << field << " against "
+                    << TextBySums(t, now);
+    }
+  };
+  for (std::uint32_t bits = 0; bits <= BitsOfFloat(5000.0f); bits += 997) check(FloatOfBits(bits));
+  for (int minute = 0; minute <= 250 * 60; ++minute) {
+    const float start = static_cast<float>(minute) / 60.0f;
+    float t = start;
+    for (int step = 0; step < 4; ++step) t = std::nextafter(t, 0.0f);
+    for (int step = 0; step < 9; ++step, t = std::nextafter(t, 1e9f)) check(t);
+  }
+  EXPECT_GT(checked, 1000000);
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(FormatScheduleTime, CutsToTheFieldItIsGiven) {
