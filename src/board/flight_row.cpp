@@ -13,8 +13,7 @@ constexpr std::size_t kIcaoWidth = 4;
 constexpr float kDepartureLookBackHours = 2.0f;
 constexpr char kMissingAirlineCode[] = "--";
 constexpr std::size_t kAirlineCodeLength = 2;
-constexpr std::size_t kFlightNumberWidth = 4;
-constexpr std::size_t kMostFlightNumberDigits = 5;  // 65535
+constexpr std::uint32_t kFiveDigits = 10000;  // a number from here to 65535 takes five places
 constexpr std::size_t kAirlineNameWidth = 32;
 
 bool SameAirport(const char* a, const char* b) { return EqualsFolded(a, b, kIcaoWidth); }
@@ -145,15 +144,17 @@ void AddFlightRow(const ScheduleLeg& leg, ObjectId id, const char* atc_airline, 
     char* text = row.flight_text;
     for (std::size_t i = 0; i < code_length; ++i) *text++ = code[i];
     *text++ = ' ';
-    char digits[kMostFlightNumberDigits];
-    std::size_t count = 0;
     std::uint32_t number = row.flight_number;
-    do {
-      digits[count++] = static_cast<char>('0' + number % 10);
-      number /= 10;
-    } while (number != 0);
-    for (std::size_t i = count; i < kFlightNumberWidth; ++i) *text++ = ' ';
-    while (count > 0) *text++ = digits[--count];
+    if (number >= kFiveDigits) {
+      *text++ = static_cast<char>('0' + number / kFiveDigits);
+      number %= kFiveDigits;
+    }
+    PutTwoDigits(text, number / 100);
+    PutTwoDigits(text + 2, number % 100);
+    // Blanks for the zeros ahead of a shorter number's first digit.
+    if (row.flight_number < 1000) text[0] = ' ';
+    if (row.flight_number < 100) text[1] = ' ';
+    if (row.flight_number < 10) text[2] = ' ';
   }
 
   // "%-32.32s" of the airline's name as AirlineNameFor gives it: its display name cut

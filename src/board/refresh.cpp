@@ -16,15 +16,15 @@ constexpr float kStepBack = 1.0f;
 constexpr float kNoStepBack = 0.0f;
 
 // The light that decides a row: a running engine counts as a lit aircraft, whatever its
-// navigation light says.
-double RowsNavlight(const AircraftReading& aircraft) {
-  return aircraft.engine != 0.0 ? 1.0 : aircraft.navlight;
+// navigation light says. Both tests are made, without a branch between them: which
+// aircraft have their engines running follows no pattern.
+bool RowsLit(const AircraftReading& aircraft) {
+  return static_cast<int>(aircraft.engine != 0.0) | static_cast<int>(aircraft.navlight != 0.0);
 }
 
-bool Listed(BoardMode mode, const ScheduleLeg& leg, double engine, double height_m, double navlight,
-            WeekTime now) {
+bool Listed(BoardMode mode, const ScheduleLeg& leg, double engine, double height_m, bool lit, WeekTime now) {
   const double threshold_m = leg.is_vfr != 0 ? kVfrThresholdM : kIfrThresholdM;
-  const bool low_and_lit = navlight != 0.0 && height_m < threshold_m;
+  const bool low_and_lit = lit && height_m < threshold_m;
   switch (mode) {
     case ModeArrivals:
       return low_and_lit && ((engine == 0.0 && leg.leg_stage == LegStageArrived) ||
@@ -35,7 +35,7 @@ bool Listed(BoardMode mode, const ScheduleLeg& leg, double engine, double height
     case ModeEnRoute:
       return height_m >= threshold_m;
     case ModeParked:
-      return navlight == 0.0;
+      return !lit;
   }
   return false;
 }
@@ -43,17 +43,17 @@ bool Listed(BoardMode mode, const ScheduleLeg& leg, double engine, double height
 }  // namespace
 
 bool CanBeListed(BoardMode mode, const AircraftReading& aircraft) {
-  const double navlight = RowsNavlight(aircraft);
+  const bool lit = RowsLit(aircraft);
   switch (mode) {
     case ModeArrivals:
     case ModeDepartures:
       // Lit, and below the higher of the two heights.
-      return navlight != 0.0 && aircraft.height_m < kIfrThresholdM;
+      return lit && aircraft.height_m < kIfrThresholdM;
     case ModeEnRoute:
       // At the lower of the two heights or above.
       return aircraft.height_m >= kVfrThresholdM;
     case ModeParked:
-      return navlight == 0.0;
+      return !lit;
   }
   return false;
 }
@@ -75,7 +75,7 @@ bool BuildRows(const TrafficReadings& readings, const RowsOrder& order, Schedule
     const std::size_t path_length = BuildSchedulePath(path, sizeof path, folder_length, aircraft.traffic_file);
     if (path_length == 0) continue;
 
-    const double navlight = RowsNavlight(aircraft);
+    const bool lit = RowsLit(aircraft);
     // A parked aircraft is shown with the leg its schedule gives for now, without the
     // step back to the leg it last flew and with no flight number; whether it is listed
     // does not depend on its schedule.
@@ -85,7 +85,7 @@ bool BuildRows(const TrafficReadings& readings, const RowsOrder& order, Schedule
     const ScheduleLeg leg =
         ReadScheduleLeg(files, path, path_length, now, aircraft.traffic_index, flight_number,
                         parked ? kNoStepBack : kStepBack);
-    if (!Listed(order.mode, leg, aircraft.engine, aircraft.height_m, navlight, now)) continue;
+    if (!Listed(order.mode, leg, aircraft.engine, aircraft.height_m, lit, now)) continue;
     AddFlightRow(leg, aircraft.id, aircraft.atc_airline, &rows);
   }
   SortRows(table.rows, *table.row_count, order.mode);

@@ -5,6 +5,7 @@
 
 #include "board/board.h"
 #include "common/numeric.h"
+#include "common/text.h"
 #include "common/text_builder.h"
 
 namespace gantrel {
@@ -30,6 +31,7 @@ float WrapOnce(float t) {
 std::int64_t DayOf(float t) { return TruncateToInt64(std::floor(static_cast<double>(t) / 24.0)); }
 
 int WeekdayOfDay(std::int64_t day) {
+  if (day >= 0) return static_cast<int>(day % kDaysInWeek);  // a day of the week, as nearly every one is
   return static_cast<int>((day % kDaysInWeek + kDaysInWeek) % kDaysInWeek);
 }
 
@@ -93,11 +95,9 @@ void FormatScheduleTime(char* out, std::size_t out_size, WeekTime t, const Sched
   // "%.2d:%.2d %.2s", kept to its first kTimeTextLength characters. Every time of a
   // leg has two digits in each place and goes into a field that holds it whole.
   if (out_size > kTimeTextLength && hour >= 0 && hour < 100 && minute >= 0 && minute < 100) {
-    out[0] = static_cast<char>('0' + hour / 10);
-    out[1] = static_cast<char>('0' + hour % 10);
+    PutTwoDigits(out, static_cast<std::uint32_t>(hour));
     out[2] = ':';
-    out[3] = static_cast<char>('0' + minute / 10);
-    out[4] = static_cast<char>('0' + minute % 10);
+    PutTwoDigits(out + 3, static_cast<std::uint32_t>(minute));
     out[5] = ' ';
     std::size_t length = 6;
     for (std::size_t i = 0; i < 2 && suffix[i] != '\0'; ++i) out[length++] = suffix[i];

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/abi.h"
 
@@ -38,6 +39,26 @@ inline int CompareFolded(const char* a, const char* b, std::size_t width) {
 
 inline bool EqualsFolded(const char* a, const char* b, std::size_t width) {
   return CompareFolded(a, b, width) == 0;
+}
+
+// The two digits of every number below 100, "00" to "99", side by side.
+struct DigitPairs {
+  char text[200];
+};
+constexpr DigitPairs MakeDigitPairs() {
+  DigitPairs pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs.text[2 * i] = static_cast<char>('0' + i / 10);
+    pairs.text[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}
+inline constexpr DigitPairs kDigitPairs = MakeDigitPairs();
+
+// "%02u" of a value below 100 into out[0] and out[1], without a terminator.
+inline void PutTwoDigits(char* out, std::uint32_t value) {
+  out[0] = kDigitPairs.text[2 * value];
+  out[1] = kDigitPairs.text[2 * value + 1];
 }
 
 // Copies the text of a `source_width` field into `out` (size bytes), cut to fit and

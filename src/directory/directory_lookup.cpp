@@ -129,7 +129,9 @@ void AirportLabelFor(const Directory& directory, AirportLabelMemo* memo, char* o
   // the four bytes, first one lowest, with zeros from the first NUL on. The test for a
   // NUL works on seven bits of each byte, so that no sum carries into the next.
   std::uint32_t code = 0;
-  for (std::size_t i = kIcaoLength; i-- > 0;) code = (code << 8) | static_cast<unsigned char>(icao[i]);
+  static_assert(sizeof code == kIcaoLength);
+  std::memcpy(&code, icao, sizeof code);
+  if constexpr (std::endian::native == std::endian::big) code = __builtin_bswap32(code);
   constexpr std::uint32_t kLow7 = 0x7F7F7F7Fu;
   const std::uint32_t nul = ~(((code & kLow7) + kLow7) | code | kLow7);
   if (nul != 0) code &= (std::uint32_t{1} << (std::countr_zero(nul) - 7)) - 1;

@@ -1,6 +1,7 @@
 // Building one board row from a schedule leg.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -100,6 +101,22 @@ TEST_F(FlightRowTest, WritesEveryFieldOfTheRow) {
     AddFlightRow(c.leg, kId, c.offset, c.now);
     ASSERT_EQ(g_board.row_count, 1u);
     EXPECT_EQ(DescribeRow(g_board.rows[0]), c.row);
+  }
+}
+
+// "%.2s %4u": the number right-aligned in four places, in five from 10000 on, the rest
+// of the field zeros.
+TEST_F(FlightRowTest, TheFlightTextRightAlignsTheNumber) {
+  traffic_.SetText(kId, "ATC AIRLINE", "Lufthansa");
+  for (const std::uint16_t number : {0, 7, 10, 99, 100, 450, 999, 1000, 4711, 9999, 10000, 10005, 20999, 65535}) {
+    SCOPED_TRACE(number);
+    g_board.row_count = 0;
+    AddFlightRow(Leg("EDDF", 36.0f, "EGLL", 37.5f, number), kId, 0, 35.0f);
+    ASSERT_EQ(g_board.row_count, 1u);
+    char expected[kFlightTextSize] = {};
+    std::snprintf(expected, sizeof expected, "LH %4u", static_cast<unsigned>(number));
+    EXPECT_EQ(std::memcmp(g_board.rows[0].flight_text, expected, sizeof expected), 0)
+        << g_board.rows[0].flight_text;
   }
 }
 
