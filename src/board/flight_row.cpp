@@ -159,12 +159,12 @@ void AddFlightRow(const ScheduleLeg& leg, ObjectId id, const char* atc_airline, 
 
   // "%-32.32s" of the airline's name as AirlineNameFor gives it: its display name cut
   // and padded to 32 characters, or the empty text, which pads to 32 blanks.
-  std::size_t name_length = 0;
+  static_assert(sizeof airline->airline_name >= kAirlineNameWidth);
   if (airline) {
-    name_length = BoundedLength(airline->airline_name, kAirlineNameWidth);
-    std::memcpy(row.airline_name, airline->airline_name, name_length);
+    CopyPadded(row.airline_name, airline->airline_name, kAirlineNameWidth);
+  } else {
+    std::memset(row.airline_name, ' ', kAirlineNameWidth);
   }
-  std::memset(row.airline_name + name_length, ' ', kAirlineNameWidth - name_length);
 
   row.object_id = id;
   AirportLabelFor(directory, &context->labels, row.origin_text, leg.origin);

@@ -3,8 +3,10 @@
 // every read here is limited by the field's width as well as by a NUL.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/abi.h"
 
@@ -59,6 +61,39 @@ inline constexpr DigitPairs kDigitPairs = MakeDigitPairs();
 inline void PutTwoDigits(char* out, std::uint32_t value) {
   out[0] = kDigitPairs.text[2 * value];
   out[1] = kDigitPairs.text[2 * value + 1];
+}
+
+// "%-*.*s" of a field into out: its first `width` characters (at least 8), those from
+// its first NUL on turned to blanks, without a terminator. The field holds at least
+// `width` bytes. Made a word at a time, each word's bytes kept or blanked by a mask,
+// which takes the same steps whatever the text's length: a copy and a fill of the
+// length would each take a turn that depends on it. Inline, so that the words of
+// each width are laid out where it is used.
+inline void CopyPadded(char* out, const char* field, std::size_t width) {
+  const std::size_t length = BoundedLength(field, width);
+  if constexpr (std::endian::native != std::endian::little) {
+    std::memcpy(out, field, length);
+    std::memset(out + length, ' ', width - length);
+  } else {
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+    // The word at `at`: its bytes up to the text's end kept, the rest blanks. Where the
+    // width is not a whole number of words, the last word starts kWord before the end,
+    // over the one before it, and gives the bytes they share the same value.
+    const auto put_word = [field, out, length](std::size_t at) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, field + at, kWord);
+      const std::size_t past = length > at ? length - at : 0;
+      const std::size_t kept = past < kWord ? past : kWord;
+      // Two shifts of at most 32 bits, as one of 64 would be undefined.
+      const std::uint64_t mask = ~((~std::uint64_t{0} << (4 * kept)) << (4 * kept));
+      word = (word & mask) | (kBlanks & ~mask);
+      std::memcpy(out + at, &word, kWord);
+    };
+    std::size_t at = 0;
+    for (; at + kWord <= width; at += kWord) put_word(at);
+    if (at < width) put_word(width - kWord);
+  }
 }
 
 // Copies the text of a `source_width` field into `out` (size bytes), cut to fit and

@@ -53,9 +53,8 @@ void WriteAirportLabel(char* out, const AirportRecord& record) {
   std::size_t length = 0;
   for (std::size_t i = 0; i < kIataLength && record.iata[i] != '\0'; ++i) out[length++] = record.iata[i];
   out[length++] = ' ';
-  const std::size_t city = BoundedLength(record.city, kLabelCityWidth);
-  std::memcpy(out + length, record.city, city);
-  std::memset(out + length + city, ' ', kLabelCityWidth - city);
+  static_assert(sizeof record.city >= kLabelCityWidth);
+  CopyPadded(out + length, record.city, kLabelCityWidth);
   out[length + kLabelCityWidth] = '\0';
 }
 

@@ -52,6 +52,28 @@ TEST(CopyCode, PadsWithNulsAndWritesNoTerminatorBeyondTheWidth) {
   EXPECT_EQ(std::string(out, 5), std::string("EGLLx", 5));
 }
 
+// Every length of text in fields of the widths the board pads to and beyond, with
+// characters after the NUL that must not show: "%-*.*s" of the text, and nothing
+// written past the width.
+TEST(CopyPadded, GivesTheTextCutAndPaddedToTheWidthWhateverItsLength) {
+  for (const std::size_t width : {std::size_t{8}, std::size_t{15}, std::size_t{23}, std::size_t{32}}) {
+    for (std::size_t length = 0; length <= width + 2; ++length) {
+      SCOPED_TRACE("width " + std::to_string(width) + ", length " + std::to_string(length));
+      char field[64];
+      std::memset(field, 'Q', sizeof field);  // what follows the NUL
+      for (std::size_t i = 0; i < length; ++i) field[i] = static_cast<char>('a' + i % 26);
+      if (length < sizeof field) field[length] = '\0';
+      char out[48];
+      std::memset(out, '#', sizeof out);
+      CopyPadded(out, field, width);
+      char expected[48];
+      std::snprintf(expected, sizeof expected, "%-*.*s", static_cast<int>(width), static_cast<int>(width), field);
+      EXPECT_EQ(std::string(out, width), std::string(expected, width));
+      EXPECT_EQ(std::string(out + width, sizeof out - width), std::string(sizeof out - width, '#'));
+    }
+  }
+}
+
 TEST(FormatText, CutsToTheBufferAndReportsWhatWasStored) {
   char out[6];
   EXPECT_EQ(FormatText(out, sizeof out, "%s-%d", "abc", 1234), 5u);
