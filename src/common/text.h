@@ -49,7 +49,7 @@ struct DigitPairs {
 };
 constexpr DigitPairs MakeDigitPairs() {
   DigitPairs pairs{};
-  for (int i = 0; i < 100; ++i) {
+  for (std::size_t i = 0; i < 100; ++i) {
     pairs.text[2 * i] = static_cast<char>('0' + i / 10);
     pairs.text[2 * i + 1] = static_cast<char>('0' + i % 10);
   }
@@ -59,8 +59,9 @@ inline constexpr DigitPairs kDigitPairs = MakeDigitPairs();
 
 // "%02u" of a value below 100 into out[0] and out[1], without a terminator.
 inline void PutTwoDigits(char* out, std::uint32_t value) {
-  out[0] = kDigitPairs.text[2 * value];
-  out[1] = kDigitPairs.text[2 * value + 1];
+  const std::size_t at = std::size_t{2} * value;
+  out[0] = kDigitPairs.text[at];
+  out[1] = kDigitPairs.text[at + 1];
 }
 
 // "%-*.*s" of a field into out: its first `width` characters (at least 8), those from

@@ -239,29 +239,46 @@ std::uint16_t FlightNumberOf(const LegRecord& leg) {
   return static_cast<std::uint16_t>((leg.flight_word >> kFlightNumberShift) & kFlightNumberMask);
 }
 
-// Where now falls in the repeat period, in 1/8192 units. A now that is not a number
+// The plan's repeat period as the walk sees it: its length, where the one that holds
+// now starts, and where now falls in it, in 1/8192 units. A now that is not a number
 // has no place in the period and is taken as its start.
-std::int16_t NowUnits(WeekTime now, std::uint16_t period_hours) {
+struct PeriodClock {
+  std::uint16_t period_hours;
+  float start;
+  std::int16_t now_units;
+};
+
+PeriodClock MakePeriodClock(WeekTime now, std::uint16_t period_hours) {
   const float period = static_cast<float>(period_hours);
   const float u = now / period;
-  const float frac = u - std::floor(u);
+  const float whole = std::floor(u);
+  const float frac = u - whole;
   const std::int32_t units =
       TruncateToInt32(static_cast<double>(frac * period * static_cast<float>(kPeriodUnits) / period));
-  return static_cast<std::int16_t>(units >= 0 && units <= kPeriodUnits ? units : 0);
+  // whole * period is where ScheduleTimeToWeekTime starts this period for now.
+  return {period_hours, whole * period,
+          static_cast<std::int16_t>(units >= 0 && units <= kPeriodUnits ? units : 0)};
+}
+
+// ScheduleTimeToWeekTime of a time word, with the plan's period start when the word's
+// period is the plan's, as it nearly always is.
+float WeekTimeOf(std::uint16_t word, const PeriodClock& clock, WeekTime now) {
+  const std::uint16_t period = RepeatPeriods[PeriodCode(word)];
+  const float start = period == clock.period_hours ? clock.start : PeriodStart(period, now);
+  return TimeInPeriod(static_cast<std::uint16_t>(Time13(word)), period, start);
 }
 
 // The origin, destination and times of the leg `chosen` with `before` as the leg
 // flown to its origin. A leg whose departure and arrival both lie in the past (the
 // arrival more than an hour ago) is shown at its next occurrence; a weekly plan's
 // times already sit at their place in the week.
-void FillRoute(const LegRecord& before, const LegRecord& chosen, WeekTime now, std::uint16_t period_hours,
+void FillRoute(const LegRecord& before, const LegRecord& chosen, WeekTime now, const PeriodClock& clock,
                ScheduleLeg* leg) {
+  const std::uint16_t period_hours = clock.period_hours;
   CopyCode(leg->origin, kCodeLength, before.code, kCodeLength);
   CopyCode(leg->destination, kCodeLength, chosen.code, kCodeLength);
-  leg->departure_time = ScheduleTimeToWeekTime(static_cast<std::uint16_t>(Time13(chosen.departure)),
-                                               PeriodCode(chosen.departure), now);
-  leg->arrival_time = ScheduleTimeToWeekTime(static_cast<std::uint16_t>(Time13(chosen.arrival)),
-                                             PeriodCode(chosen.arrival), now);
+  leg->departure_time = WeekTimeOf(chosen.departure, clock, now);
+  leg->arrival_time = WeekTimeOf(chosen.arrival, clock, now);
   if (leg->departure_time <= now && leg->arrival_time <= now - kOneHour &&
       period_hours != kWeeklyPeriodHours) {
     leg->departure_time += static_cast<float>(period_hours);
@@ -314,8 +331,8 @@ bool ReadLegFromFile(PlatformFile* file, ScheduleFiles* files, ScheduleFileHeade
     DecodeLeg(last, &previous);
   }
   plan.last = previous;
-  const std::uint16_t period_hours = RepeatPeriods[PeriodCode(previous.departure)];
-  const std::int16_t now_units = NowUnits(now, period_hours);
+  const PeriodClock period = MakePeriodClock(now, RepeatPeriods[PeriodCode(previous.departure)]);
+  const std::int16_t now_units = period.now_units;
 
   // The n windows from one departure to the next go round the period at least once
   // whatever the order of the departures, so for every now some window holds; in a
@@ -360,7 +377,7 @@ bool ReadLegFromFile(PlatformFile* file, ScheduleFiles* files, ScheduleFileHeade
   LegRecord before = {};
   LegRecord leg = {};
   if (!ReadLeg(&plan, j, &before) || !ReadLeg(&plan, k, &leg)) return false;
-  FillRoute(before, leg, now, period_hours, result);
+  FillRoute(before, leg, now, period, result);
   result->cruise_level = leg.flight_word & kCruiseLevelMask;
   result->is_vfr = (plan.flags & kIfrFlag) != 0 ? 0u : 1u;
   result->leg_stage = LegStageNone;
@@ -380,7 +397,7 @@ bool ReadLegFromFile(PlatformFile* file, ScheduleFiles* files, ScheduleFileHeade
   k = CyclicLeg(std::int64_t{k} - 1, n);
   j = CyclicLeg(std::int64_t{j} - 1, n);
   if (!ReadLeg(&plan, j, &before) || !ReadLeg(&plan, k, &leg)) return true;
-  FillRoute(before, leg, now, period_hours, result);
+  FillRoute(before, leg, now, period, result);
   result->leg_stage = LegStageArrived;
   return true;
 }

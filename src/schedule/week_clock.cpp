@@ -102,11 +102,7 @@ void FormatClockLine(char* out, std::size_t out_size) {
 
 float ScheduleTimeToWeekTime(std::uint16_t time13, std::uint16_t period_code, WeekTime now) {
   const std::uint16_t period = RepeatPeriods[period_code & 7];
-  const float period_hours = static_cast<float>(period);
-  const float base = std::floor(now / period_hours) * period_hours;
-  const std::int32_t units = static_cast<std::int32_t>(time13) * period;
-  const auto offset = static_cast<float>(units / 8192.0);
-  return base + offset;
+  return TimeInPeriod(time13, period, PeriodStart(period, now));
 }
 
 int InFirstHalf(std::int16_t start, std::int16_t end, std::int16_t t) {

@@ -3,6 +3,7 @@
 // bits: 13 bits of time in 1/8192 of a repeat period and a 3-bit period code.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -58,6 +59,16 @@ std::int16_t LocalOffsetHoursFromMinutes(std::int16_t utc_minus_local_minutes);
 
 // The WeekTime at which a 13-bit time falls in the repeat period that contains now.
 float ScheduleTimeToWeekTime(std::uint16_t time13, std::uint16_t period_code, WeekTime now);
+// The same in two steps, for a reader that places several times in one period: where
+// the period of `period_hours` that contains now starts, then a time in it.
+inline float PeriodStart(std::uint16_t period_hours, WeekTime now) {
+  const float hours = static_cast<float>(period_hours);
+  return std::floor(now / hours) * hours;
+}
+inline float TimeInPeriod(std::uint16_t time13, std::uint16_t period_hours, float period_start) {
+  const std::int32_t units = static_cast<std::int32_t>(time13) * period_hours;
+  return period_start + static_cast<float>(units / 8192.0);
+}
 
 // 1 when t lies in the window from start to end on the 8192-unit circle. A window
 // whose start is not below its end runs over the end of the period: t may then lie
