@@ -64,9 +64,16 @@ bool BuildRows(const TrafficReadings& readings, const RowsOrder& order, Schedule
   const WeekTime now = readings.now;
   char path[kSchedulePathSize];
   const std::size_t folder_length = SimFolderLength();
-  RowContext rows;
-  StartRows(&rows, readings.local_offset_hours, now, order, table);
-  for (std::uint32_t i = 0; i < readings.count; ++i) {
+  // The listed aircraft's legs first, with every file read they take; then their rows,
+  // whose directory lookups run one after another without the reads between them.
+  struct ListedLeg {
+    ScheduleLeg leg;
+    std::uint16_t aircraft;
+  };
+  ListedLeg listed[kAircraftCapacity];
+  std::uint32_t listed_count = 0;
+  static_assert(kAircraftCapacity <= UINT16_MAX + 1u);
+  for (std::uint32_t i = 0; i < readings.count && listed_count < kAircraftCapacity; ++i) {
     if (cancel && cancel->load(std::memory_order_relaxed)) return false;
     const AircraftReading& aircraft = readings.aircraft[i];
     if (!(aircraft.uses & ReadingForRows)) continue;
@@ -86,7 +93,14 @@ bool BuildRows(const TrafficReadings& readings, const RowsOrder& order, Schedule
         ReadScheduleLeg(files, path, path_length, now, aircraft.traffic_index, flight_number,
                         parked ? kNoStepBack : kStepBack);
     if (!Listed(order.mode, leg, aircraft.engine, aircraft.height_m, lit, now)) continue;
-    AddFlightRow(leg, aircraft.id, aircraft.atc_airline, &rows);
+    listed[listed_count++] = {leg, static_cast<std::uint16_t>(i)};
+  }
+  RowContext rows;
+  StartRows(&rows, readings.local_offset_hours, now, order, table);
+  for (std::uint32_t i = 0; i < listed_count; ++i) {
+    if (cancel && cancel->load(std::memory_order_relaxed)) return false;
+    const AircraftReading& aircraft = readings.aircraft[listed[i].aircraft];
+    AddFlightRow(listed[i].leg, aircraft.id, aircraft.atc_airline, &rows);
   }
   SortRows(table.rows, *table.row_count, order.mode);
   return true;
