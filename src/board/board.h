@@ -108,7 +108,8 @@ void DestroyBoard();
 void Refresh();
 // Sorts the board's rows by the current mode.
 void SortRows();
-// Sorts count rows by the mode's order.
+// Sorts count rows by the mode's order (CompareRows); rows that compare equal keep
+// their order.
 void SortRows(FlightRow* rows, std::uint32_t count, BoardMode mode);
 int CompareRows(const FlightRow& a, const FlightRow& b);
 int CompareRows(const FlightRow& a, const FlightRow& b, BoardMode mode);
