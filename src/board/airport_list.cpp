@@ -101,34 +101,20 @@ class ListBuilder {
   bool used_[kSlots] = {};
 };
 
-constexpr std::size_t kCityKeyLength = 8;
-
-// An entry as the sort of the list sees it: the first eight characters of its city
-// folded to lower case and packed first character highest, zeros from the city's end
-// on. Keys of cities that differ in those characters order as CompareFolded orders the
-// cities; equal keys with a zero among them are cities that are equal; only equal keys
-// without one leave the rest of the cities to compare.
+// An entry as the sort of the list sees it: the FoldedKey of its city.
 struct CityKey {
   std::uint64_t city;
   std::uint16_t entry;
 };
-
-std::uint64_t CityKeyOf(const char* city) {
-  std::uint64_t key = 0;
-  for (std::size_t i = 0; i < kCityKeyLength && city[i] != '\0'; ++i) {
-    key |= std::uint64_t{FoldToLower(city[i])} << (8 * (kCityKeyLength - 1 - i));
-  }
-  return key;
-}
 
 // CompareListEntries(a, b) < 0 for two entries that do not claim the first place.
 inline bool CityBefore(const CityKey& a, const CityKey& b, const AirportRecord* entries) {
   if (a.city != b.city) return a.city < b.city;
   const AirportRecord& left = entries[a.entry];
   const AirportRecord& right = entries[b.entry];
-  if ((a.city & 0xFF) != 0) {
-    const int by_city = CompareFolded(left.city + kCityKeyLength, right.city + kCityKeyLength,
-                                      sizeof left.city - kCityKeyLength);
+  if (!FoldedKeyEnded(a.city)) {
+    const int by_city = CompareFolded(left.city + kFoldedKeyLength, right.city + kFoldedKeyLength,
+                                      sizeof left.city - kFoldedKeyLength);
     if (by_city != 0) return by_city < 0;
   }
   return CompareAirportByIcao(&left, &right) < 0;
@@ -162,7 +148,7 @@ void SortListEntries(AirportRecord* airports, std::int32_t count) {
   const std::int32_t others = count - claimed;
   for (std::int32_t i = 0; i < others; ++i) {
     const std::uint16_t index = order[claimed + i];
-    keys[i] = {CityKeyOf(entries[index].city), index};
+    keys[i] = {FoldedKey(entries[index].city), index};
   }
   std::sort(keys, keys + others,
             [entries](const CityKey& a, const CityKey& b) { return CityBefore(a, b, entries); });

@@ -3,7 +3,6 @@
 #include "board/board.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -74,14 +73,8 @@ int CompareRows(const FlightRow& a, const FlightRow& b, BoardMode mode) {
 
 namespace {
 
-constexpr std::size_t kTextKeyLength = 8;
-
-// A row as the sort sees it: the mode's time as TimeKey gives it, and the first eight
-// characters of the flight text folded to lower case and packed first character
-// highest, with zeros from its end on. Two keys of texts that differ in those
-// characters order as CompareFolded orders the texts; equal keys with a zero among
-// them are texts that end alike; only equal keys without one leave the rest of the
-// texts to compare.
+// A row as the sort sees it: the mode's time as TimeKey gives it, and the FoldedKey of
+// its flight text.
 struct SortKey {
   std::uint64_t text;
   std::uint32_t time;
@@ -101,33 +94,10 @@ std::uint32_t TimeKey(float time) {
   return (bits & kSign) != 0 ? ~bits : bits | kSign;
 }
 
-// The eight bytes at once: every byte's test works on seven bits, so that no sum
-// carries into the next byte.
-std::uint64_t TextKey(const char* text) {
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-  constexpr std::uint64_t kUpToA = 0x3F3F3F3F3F3F3F3Full;   // 0x80 - 'A' in each byte
-  constexpr std::uint64_t kPastZ = 0x2525252525252525ull;   // 0x80 - ('Z' + 1) in each byte
-  std::uint64_t key = 0;
-  static_assert(sizeof key == kTextKeyLength);
-  std::memcpy(&key, text, sizeof key);
-  if constexpr (std::endian::native == std::endian::little) key = __builtin_bswap64(key);  // first character highest
-  const std::uint64_t low = key & kLow7;
-  // 0x80 in the place of each byte from 'A' to 'Z', and of each NUL.
-  const std::uint64_t upper = (low + kUpToA) & ~(low + kPastZ) & ~key & kHigh;
-  const std::uint64_t nul = ~((low + kLow7) | key | kLow7);
-  key |= upper >> 2;  // 'A' + 0x20 is 'a'
-  // Zeros from the first NUL on.
-  if (nul != 0) key &= ~(~std::uint64_t{0} >> std::countl_zero(nul));
-  return key;
-}
-
-bool KeyEnded(std::uint64_t key) { return (key & 0xFF) == 0; }
-
 // The sort goes by the key's twelve bytes, the text's eight and then the time's four,
 // lowest first.
-constexpr int kKeyBytes = 12;
-constexpr int kTextKeyBytes = 8;
+constexpr int kTextKeyBytes = static_cast<int>(kFoldedKeyLength);
+constexpr int kKeyBytes = kTextKeyBytes + static_cast<int>(sizeof(SortKey::time));
 constexpr int kByteValues = 256;
 using ByteCounts = std::uint16_t[kKeyBytes][kByteValues];
 
@@ -167,8 +137,8 @@ bool SameKey(const SortKey& a, const SortKey& b) { return a.time == b.time && a.
 
 // The rest of the flight text after the key's eight characters, in CompareFolded's order.
 bool RestBefore(const SortKey& a, const SortKey& b, const FlightRow* rows) {
-  return CompareFolded(rows[a.row].flight_text + kTextKeyLength, rows[b.row].flight_text + kTextKeyLength,
-                       kFlightTextSize - kTextKeyLength) < 0;
+  return CompareFolded(rows[a.row].flight_text + kFoldedKeyLength, rows[b.row].flight_text + kFoldedKeyLength,
+                       kFlightTextSize - kFoldedKeyLength) < 0;
 }
 
 }  // namespace
@@ -193,7 +163,7 @@ void SortRows(FlightRow* rows, std::uint32_t row_count, BoardMode mode) {
     float time = 0.0f;  // en route: the flight text alone
     if (mode == ModeArrivals) time = row.scheduled_arrival;
     if (mode == ModeDepartures || mode == ModeParked) time = row.scheduled_departure;
-    keys[i] = {TextKey(row.flight_text), TimeKey(time), static_cast<std::uint16_t>(i)};
+    keys[i] = {FoldedKey(row.flight_text), TimeKey(time), static_cast<std::uint16_t>(i)};
     CountKeyBytes(keys[i], counts);
   }
   SortKey spare[MAX_ROWS];
@@ -213,7 +183,7 @@ void SortRows(FlightRow* rows, std::uint32_t row_count, BoardMode mode) {
     std::swap(from, to);
   }
   for (std::uint32_t i = 1; i < count; ++i) {
-    if (!SameKey(from[i], from[i - 1]) || KeyEnded(from[i].text)) continue;
+    if (!SameKey(from[i], from[i - 1]) || FoldedKeyEnded(from[i].text)) continue;
     const SortKey key = from[i];
     std::uint32_t at = i;
     for (; at > 0 && SameKey(from[at - 1], key) && RestBefore(key, from[at - 1], rows); --at) from[at] = from[at - 1];

@@ -43,6 +43,34 @@ inline bool EqualsFolded(const char* a, const char* b, std::size_t width) {
   return CompareFolded(a, b, width) == 0;
 }
 
+// The first kFoldedKeyLength characters of a text, folded to lower case and packed
+// first character highest, zeros from its first NUL on; the text lies in a field of
+// at least that many bytes. Two keys of texts that differ in those characters order as
+// CompareFolded orders the texts; equal keys with a zero among them (FoldedKeyEnded)
+// are texts that end alike; only equal keys without one leave the rest of the texts
+// to compare. The eight bytes are worked on at once: each byte's test takes seven
+// bits, so that no sum carries into the next byte.
+constexpr std::size_t kFoldedKeyLength = 8;
+inline std::uint64_t FoldedKey(const char* text) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  constexpr std::uint64_t kUpToA = 0x3F3F3F3F3F3F3F3Full;  // 0x80 - 'A' in each byte
+  constexpr std::uint64_t kPastZ = 0x2525252525252525ull;  // 0x80 - ('Z' + 1) in each byte
+  std::uint64_t key = 0;
+  static_assert(sizeof key == kFoldedKeyLength);
+  std::memcpy(&key, text, sizeof key);
+  if constexpr (std::endian::native == std::endian::little) key = __builtin_bswap64(key);  // first character highest
+  const std::uint64_t low = key & kLow7;
+  // 0x80 in the place of each byte from 'A' to 'Z', and of each NUL.
+  const std::uint64_t upper = (low + kUpToA) & ~(low + kPastZ) & ~key & kHigh;
+  const std::uint64_t nul = ~((low + kLow7) | key | kLow7);
+  key |= upper >> 2;  // 'A' + 0x20 is 'a'
+  // Zeros from the first NUL on.
+  if (nul != 0) key &= ~(~std::uint64_t{0} >> std::countl_zero(nul));
+  return key;
+}
+inline bool FoldedKeyEnded(std::uint64_t key) { return (key & 0xFF) == 0; }
+
 // The two digits of every number below 100, "00" to "99", side by side.
 struct DigitPairs {
   char text[200];
