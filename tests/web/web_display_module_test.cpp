@@ -10,6 +10,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "host/gauge_interface.h"
@@ -171,9 +173,14 @@ TEST_F(WebDisplayModuleTest, EveryWayTheModuleGoesClosesItsPortAndStopsItsTimer)
     EXPECT_EQ(host_platform::TimerCount(), 0u);
     EXPECT_EQ(standin::ServiceCount(), 0u);
     EXPECT_EQ(Connect(port), -1) << "the port still takes connections";
-    // The connection it held is closed from its side.
+    // The connection it held is closed from its side: an end of the stream, or a reset
+    // where the server had not yet taken the connection from the port's queue when the
+    // port closed.
     char byte;
-    EXPECT_EQ(::recv(held, &byte, 1, 0), 0);
+    const ssize_t got = ::recv(held, &byte, 1, 0);
+    const int recv_error = errno;
+    EXPECT_TRUE(got == 0 || (got < 0 && recv_error == ECONNRESET))
+        << "recv gave " << got << " (" << std::strerror(recv_error) << ")";
     ::close(held);
   }
 }
